@@ -1,0 +1,39 @@
+#pragma once
+// The clock behind the speaker's schedule and the busy pauses. The game never
+// reads it directly; hosts provide it (a virtual clock for headless runs, the
+// steady clock for play). All times are tone units since the start.
+
+namespace rr {
+
+class Keyboard;
+
+inline constexpr double kBaseClockHz = 1193180.0;
+inline constexpr double kUnitSeconds = 2048.0 / kBaseClockHz;  // one tone unit
+inline constexpr int kUnitsPerTick = 32;
+// One count of a busy pause lasts half a unit on every clock.
+inline constexpr double kUnitsPerCount = 0.5;
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // The time now, in tone units.
+  virtual double now() = 0;
+  // Sleeps until the deadline; may return earlier when input arrives, so the
+  // caller re-checks its condition. May throw RunStopped.
+  virtual void waitUntil(double deadline) = 0;
+  // The game has nothing to do until a key arrives (the title waits). Returns
+  // when a key may be waiting. May throw RunStopped.
+  virtual void waitForInput() = 0;
+  // Input arrived: ends a waitUntil or waitForInput early. Thread-safe.
+  virtual void wake() {}
+  // The keyboard whose keys end waitForInput (set once by the Platform).
+  virtual void attach(Keyboard& keyboard) { keyboard_ = &keyboard; }
+
+ protected:
+  Keyboard* keyboard_ = nullptr;
+};
+
+// A busy-count pause of so many counts, measured on the clock.
+void busyPause(Clock& clock, double counts);
+
+}  // namespace rr

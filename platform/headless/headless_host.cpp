@@ -1,0 +1,100 @@
+#include "platform/headless/headless_host.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/headless/key_script.h"
+#include "platform/headless/png_writer.h"
+#include "platform/program.h"
+#include "platform/trace.h"
+#include "platform/virtual_clock.h"
+
+namespace rr {
+namespace {
+
+constexpr std::size_t kMaxScriptBytes = 16 << 20;
+constexpr std::size_t kMaxLineBytes = 1024;
+
+std::string checkLimits(const std::string& path, const std::string& contents) {
+  if (contents.size() > kMaxScriptBytes)
+    return path + ": larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+  std::size_t line = 1, start = 0;
+  for (std::size_t end; (end = contents.find('\n', start)) != std::string::npos || start < contents.size(); ++line) {
+    if (end == std::string::npos) end = contents.size();
+    if (end - start > kMaxLineBytes)
+      return path + ":" + std::to_string(line) + ": line longer than " + std::to_string(kMaxLineBytes) + " bytes";
+    start = end + 1;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string readScriptFile(const std::string& path, std::string& contents) {
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  if (path != "-") {
+    file.open(path, std::ios::binary);
+    if (!file) return path + ": cannot read the file";
+    in = &file;
+  }
+  std::string data;
+  char buffer[65536];
+  while (in->read(buffer, sizeof buffer) || in->gcount() > 0) {
+    data.append(buffer, static_cast<std::size_t>(in->gcount()));
+    if (data.size() > kMaxScriptBytes) break;
+  }
+  if (in->bad()) return path + ": cannot read the file";
+  if (std::string error = checkLimits(path, data); !error.empty()) return error;
+  contents = std::move(data);
+  return {};
+}
+
+int runHeadless(const HostOptions& options, const GameFunction& game, std::ostream& errors) {
+  std::string text;
+  if (std::string error = readScriptFile(options.keysPath, text); !error.empty()) {
+    errors << "ramp-rider: " << error << '\n';
+    return 2;
+  }
+  auto parsed = parseKeyScript(text);
+  if (const auto* error = std::get_if<KeyScriptError>(&parsed)) {
+    errors << options.keysPath << ':' << error->line << ": " << error->reason << '\n';
+    return 2;
+  }
+
+  std::ofstream traceFile;
+  std::ostream* traceOut = nullptr;
+  if (options.tracePath == "-") {
+    traceOut = &std::cout;
+  } else if (!options.tracePath.empty()) {
+    traceFile.open(options.tracePath, std::ios::binary | std::ios::trunc);
+    if (!traceFile) {
+      errors << "ramp-rider: " << options.tracePath << ": cannot write the trace\n";
+      return 2;
+    }
+    traceOut = &traceFile;
+  }
+
+  VirtualClock clock(std::move(std::get<KeyScript>(parsed).keys), options.stopAt);
+  Platform platform(clock);
+  std::ostringstream discard;
+  Trace trace(clock, traceOut ? *traceOut : discard);
+  if (traceOut) platform.setTrace(&trace);
+
+  const Outcome outcome = runProgram(platform, game);
+  if (traceOut) {
+    trace.write("end " + outcome.describe());
+    traceOut->flush();
+  }
+  if (outcome.kind == Outcome::Kind::fatal) errors << "ramp-rider: " << outcome.message << '\n';
+  if (!options.screenshotPath.empty()) {
+    if (std::string error = writePng(options.screenshotPath, platform.screen.lastGraphicsPicture()); !error.empty()) {
+      errors << "ramp-rider: " << error << '\n';
+      return 2;
+    }
+  }
+  return outcome.exitStatus();
+}
+
+}  // namespace rr

@@ -1,0 +1,30 @@
+#pragma once
+// What the command line asks of a host.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace rr {
+
+struct Platform;
+
+struct HostOptions {
+  enum class Mode { automatic, window, terminal, headless } mode = Mode::automatic;
+  std::string keysPath;        // headless: the key script ("-" = standard input)
+  std::string tracePath;       // "" = no trace; "-" = standard output
+  std::string screenshotPath;  // "" = none
+  std::string recordPath;      // record the game as a key script
+  std::string replayPath;      // play a key script back in real time
+  std::int64_t stopAt = 2'097'152;  // headless time limit in tone units
+  bool squarePixels = false;
+  bool integerScale = false;
+  bool fullscreen = false;
+  int scale = 0;  // 0 = choose from the display
+  bool mute = false;
+  bool demo = false;
+};
+
+// The game, as the hosts run it.
+using GameFunction = std::function<void(Platform&)>;
+
+}  // namespace rr

@@ -33,10 +33,14 @@ void endProgram(Platform& platform) {
   platform.speaker.silenceAll();
 }
 
+std::string reportLine(const ServiceError& error) {
+  return std::string(errorMessage(error.code)) + " at address " + formatLocation(error.where);
+}
+
 void fatalError(Platform& platform, const ServiceError& error) {
   Screen& screen = platform.screen;
   screen.newLine();
-  screen.writeText(std::string(errorMessage(error.code)) + " at address " + formatLocation(error.where));
+  screen.writeText(reportLine(error));
   screen.newLine();
   screen.newLine();
   platform.speaker.silenceAll();
@@ -52,16 +56,16 @@ void breakReport(Platform& platform) {
 Outcome runProgram(Platform& platform, const std::function<void(Platform&)>& game) {
   try {
     game(platform);
-    return {Outcome::Kind::win, {}};
+    return {Outcome::Kind::win, {}, {}};
   } catch (const ServiceError& error) {
     fatalError(platform, error);
-    return {Outcome::Kind::fatal, errorMessage(error.code)};
+    return {Outcome::Kind::fatal, errorMessage(error.code), reportLine(error)};
   } catch (const BreakRequested&) {
     breakReport(platform);
-    return {Outcome::Kind::breakKey, {}};
+    return {Outcome::Kind::breakKey, {}, "*Break*"};
   } catch (const RunStopped& stop) {
     platform.speaker.silenceAll();
-    return {stop.why == RunStopped::Why::closed ? Outcome::Kind::closed : Outcome::Kind::stopped, {}};
+    return {stop.why == RunStopped::Why::closed ? Outcome::Kind::closed : Outcome::Kind::stopped, {}, {}};
   }
 }
 

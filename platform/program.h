@@ -34,10 +34,14 @@ struct Platform {
 struct Outcome {
   enum class Kind { win, breakKey, fatal, stopped, closed } kind;
   std::string message;  // the fatal error's message
+  std::string report;   // the report line shown on the screen ("" after a win)
   int exitStatus() const { return kind == Kind::fatal ? 1 : 0; }
   // "win", "break", "fatal \"Overflow\"", "stopped".
   std::string describe() const;
 };
+
+// "<message> at address XXXX:XXXX".
+std::string reportLine(const ServiceError& error);
 
 // The normal end after the win: a line end, back to the text screen, silence.
 void endProgram(Platform& platform);

@@ -87,7 +87,7 @@ int runHeadless(const HostOptions& options, const GameFunction& game, std::ostre
     trace.write("end " + outcome.describe());
     traceOut->flush();
   }
-  if (outcome.kind == Outcome::Kind::fatal) errors << "ramp-rider: " << outcome.message << '\n';
+  if (outcome.kind == Outcome::Kind::fatal) errors << "ramp-rider: " << outcome.report << '\n';
   if (!options.screenshotPath.empty()) {
     if (std::string error = writePng(options.screenshotPath, platform.screen.lastGraphicsPicture()); !error.empty()) {
       errors << "ramp-rider: " << error << '\n';

@@ -1,0 +1,70 @@
+#pragma once
+// What the window and the terminal hosts share: the game on its own thread
+// against the wall clock, the trace with measured times, the screenshot at
+// the end. The host keeps the main thread for its events and its display.
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/host_options.h"
+#include "platform/program.h"
+#include "platform/real_clock.h"
+#include "platform/trace.h"
+
+namespace rr {
+
+class RealtimeSession {
+ public:
+  explicit RealtimeSession(const HostOptions& options);
+  ~RealtimeSession();
+
+  // Opens the trace file; answers an error text (empty on success). Call
+  // before start, so a bad path stops the program before anything shows.
+  std::string open();
+
+  // Runs the game on its own thread; `finished` runs on that thread when the
+  // game has ended (a host wakes its event loop there).
+  void start(const GameFunction& game, std::function<void()> finished = {});
+  bool running() const { return running_; }
+  // Ends the run from outside: every wait of the game throws from now on.
+  void close() { clock_.close(); }
+  // Joins the game thread and answers how the run ended; writes the trace's
+  // end line and the screenshot.
+  Outcome finish();
+
+  Platform& platform() { return platform_; }
+  RealClock& clock() { return clock_; }
+
+  // A copy of the raster, taken on the game thread at the start of each wait
+  // when it has changed (the display reads this, never the live raster).
+  struct Picture {
+    Raster pixels{};
+    std::uint64_t generation = 0;
+  };
+  // Copies the latest picture if it is newer than `generation`; answers whether it did.
+  bool latestPicture(Picture& out) const;
+  // Called on the game thread after each new picture was published.
+  void setPictureListener(std::function<void()> listener) { pictureListener_ = std::move(listener); }
+
+ private:
+  void publish();
+
+  HostOptions options_;
+  RealClock clock_;
+  Platform platform_;
+  std::ofstream traceFile_;
+  std::unique_ptr<Trace> trace_;
+  std::thread thread_;
+  std::atomic<bool> running_{false};
+  Outcome outcome_{Outcome::Kind::closed, {}, {}};
+  bool finished_ = false;
+  mutable std::mutex pictureMutex_;
+  Picture picture_;
+  std::function<void()> pictureListener_;
+};
+
+}  // namespace rr

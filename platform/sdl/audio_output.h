@@ -1,0 +1,33 @@
+#pragma once
+// The speaker's sound through SDL2 audio: a square wave at 1193180 / D Hz,
+// sample-exact to the speaker's schedule.
+#include <iosfwd>
+#include <memory>
+
+#include "platform/speaker.h"
+
+namespace rr {
+
+class Clock;
+
+class AudioOutput : public ToneSink {
+ public:
+  // Opens the default audio device (48 kHz, about 20 ms of buffer), timed
+  // against `clock`. Without a device it answers nullptr after saying so once
+  // on `errors`; the game then plays silently with the same timing.
+  static std::unique_ptr<AudioOutput> open(Clock& clock, bool muted, std::ostream& errors);
+  ~AudioOutput() override;
+
+  void setMuted(bool muted);
+  bool muted() const;
+
+  void play(double start, int divisor, int units) override;
+  void silence(double at) override;
+
+ private:
+  struct Impl;
+  explicit AudioOutput(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rr

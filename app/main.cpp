@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "game/autopilot.h"
 #include "game/steps.h"
 #include "platform/headless/headless_host.h"
 #include "platform/program.h"
@@ -19,11 +20,18 @@ namespace {
 
 void playGame(rr::Platform& platform) { rr::runGame(platform); }
 
-int runTerminalOrSay(const rr::HostOptions& options) {
+// The demo: the autopilot types the throttle keys a player would.
+void playDemo(rr::Platform& platform) {
+  rr::Autopilot pilot;
+  rr::runGame(platform, [&](rr::Step step) { pilot.observe(step, platform); });
+}
+
+int runTerminalOrSay(const rr::HostOptions& options, const rr::GameFunction& game) {
 #if RR_HAVE_TERMINAL
-  return rr::runTerminal(options, playGame);
+  return rr::runTerminal(options, game);
 #else
   (void)options;
+  (void)game;
   std::cerr << "ramp-rider: this build has no terminal mode\n";
   return 2;
 #endif
@@ -46,16 +54,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   const rr::HostOptions& options = cl.host;
+  const rr::GameFunction game = options.demo ? playDemo : playGame;
   switch (options.mode) {
     case rr::HostOptions::Mode::headless:
-      return rr::runHeadless(options, playGame, std::cerr);
+      return rr::runHeadless(options, game, std::cerr);
     case rr::HostOptions::Mode::terminal:
-      return runTerminalOrSay(options);
+      return runTerminalOrSay(options, game);
     case rr::HostOptions::Mode::window:
     case rr::HostOptions::Mode::automatic:
 #if RR_HAVE_WINDOW
       if (options.mode == rr::HostOptions::Mode::window || rr::displayAvailable())
-        return rr::runWindow(options, playGame);
+        return rr::runWindow(options, game);
       std::cerr << "ramp-rider: no display available, playing in the terminal\n";
 #else
       if (options.mode == rr::HostOptions::Mode::window) {
@@ -63,7 +72,7 @@ int main(int argc, char** argv) {
         return 2;
       }
 #endif
-      return runTerminalOrSay(options);
+      return runTerminalOrSay(options, game);
   }
   return 2;
 }

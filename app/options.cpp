@@ -101,7 +101,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     const bool headless = o.mode == HostOptions::Mode::headless;
     if (headless && o.keysPath.empty() && !o.demo) cl.error = "--headless needs --keys FILE (or --demo)";
     else if (!headless && !o.keysPath.empty()) cl.error = "--keys is for --headless; use --replay to play a script back";
+    else if (headless && !o.replayPath.empty()) cl.error = "--replay is for the window and the terminal; use --keys with --headless";
     else if (!o.recordPath.empty() && !o.replayPath.empty()) cl.error = "--record and --replay cannot be used together";
+    else if (o.demo && !o.replayPath.empty()) cl.error = "--demo and --replay cannot be used together";
   }
   return cl;
 }

@@ -16,8 +16,11 @@ inline constexpr double kUnitsPerCount = 0.5;
 class Clock {
  public:
   virtual ~Clock() = default;
-  // The time now, in tone units.
+  // The game's time now, in tone units: where the tone schedule stands.
   virtual double now() = 0;
+  // The measured time, in tone units since the start (the trace of a real-time
+  // run shows it); on a virtual clock the same as now().
+  virtual double wallNow() { return now(); }
   // Sleeps until the deadline; may return earlier when input arrives, so the
   // caller re-checks its condition. May throw RunStopped.
   virtual void waitUntil(double deadline) = 0;

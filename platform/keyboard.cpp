@@ -28,24 +28,33 @@ void Keyboard::pressBreak() {
 
 KeyText Keyboard::poll() {
   KeyText key;
+  bool fromBreak = false;
   {
     std::lock_guard lock(mutex_);
     if (breakFlag_) {
       breakFlag_ = false;
+      fromBreak = true;
       key = charKey(3);
     } else if (!keys_.empty()) {
       key = std::move(keys_.front());
       keys_.pop_front();
     }
   }
-  if (trace_ && !key.empty()) trace_->write("poll " + keyCodes(key));
+  if (!key.empty()) {
+    if (trace_) trace_->write("poll " + keyCodes(key));
+    if (takeListener_) takeListener_(key, fromBreak);
+  }
   return key;
 }
 
 bool Keyboard::takeBreak() {
-  std::lock_guard lock(mutex_);
-  const bool was = breakFlag_;
-  breakFlag_ = false;
+  bool was;
+  {
+    std::lock_guard lock(mutex_);
+    was = breakFlag_;
+    breakFlag_ = false;
+  }
+  if (was && takeListener_) takeListener_({}, true);
   return was;
 }
 

@@ -36,6 +36,11 @@ class Keyboard {
   bool keyWaiting() const;
 
   void setTrace(Trace* trace) { trace_ = trace; }
+  // Told, on the game's thread, of every key the game takes: a polled key,
+  // or the break flag taken by a poll or a tone request (fromBreak).
+  void setTakeListener(std::function<void(const KeyText& key, bool fromBreak)> listener) {
+    takeListener_ = std::move(listener);
+  }
   // Called after every press and break (e.g. to wake the game's clock).
   void setListeners(std::function<void()> onInput, std::function<void()> onBreak);
 
@@ -44,6 +49,7 @@ class Keyboard {
   std::deque<KeyText> keys_;
   bool breakFlag_ = false;
   Trace* trace_ = nullptr;
+  std::function<void(const KeyText&, bool)> takeListener_;
   std::function<void()> onInput_;
   std::function<void()> onBreak_;
 };

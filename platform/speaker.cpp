@@ -52,7 +52,7 @@ void Speaker::tone(int frequency, float ticks) {
   {
     std::lock_guard lock(mutex_);
     // A waiting request starts at the exact end of the old tone, not when it woke.
-    start = waited && now - toneEnd_ <= kStallUnits ? std::max(toneEnd_, 0.0) : now;
+    start = waited ? toneEnd_ : now;
     toneEnd_ = start + units;
   }
   const int divisor = toneDivisor(frequency);

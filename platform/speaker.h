@@ -27,11 +27,6 @@ inline int toneDivisor(int frequency) { return 1193180 / frequency; }
 
 class Speaker {
  public:
-  // A wait that wakes this much later than the running tone's end is a stall
-  // (a suspended process, a debugger): the schedule starts afresh from now
-  // instead of racing through the missed tones.
-  static constexpr double kStallUnits = 32;
-
   Speaker(Clock& clock, Keyboard& keyboard);
 
   void tone(int frequency, float ticks);

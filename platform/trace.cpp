@@ -10,7 +10,7 @@ namespace rr {
 Trace::Trace(Clock& clock, std::ostream& out, bool fractional)
     : clock_(clock), out_(out), fractional_(fractional) {}
 
-void Trace::write(std::string_view call) { writeAt(clock_.now(), call); }
+void Trace::write(std::string_view call) { writeAt(fractional_ ? clock_.wallNow() : clock_.now(), call); }
 
 void Trace::writeAt(double time, std::string_view call) {
   char stamp[32];

@@ -7,21 +7,11 @@
 namespace rr {
 
 VirtualClock::VirtualClock(std::vector<ScriptedKey> script, std::int64_t stopAt)
-    : script_(std::move(script)), stopAt_(stopAt) {}
+    : feed_(std::move(script)), stopAt_(stopAt) {}
 
 void VirtualClock::attach(Keyboard& keyboard) {
   Clock::attach(keyboard);
-  deliverDue();
-}
-
-void VirtualClock::deliverDue() {
-  if (!keyboard_) return;
-  for (; next_ < script_.size() && script_[next_].time <= now_; ++next_) {
-    if (script_[next_].isBreak())
-      keyboard_->pressBreak();
-    else
-      keyboard_->press(script_[next_].key);
-  }
+  feed_.deliverUpTo(now_, keyboard);
 }
 
 void VirtualClock::advanceTo(std::int64_t time) {
@@ -30,23 +20,22 @@ void VirtualClock::advanceTo(std::int64_t time) {
     throw RunStopped{RunStopped::Why::timeLimit};
   }
   now_ = time;
-  deliverDue();
+  if (keyboard_) feed_.deliverUpTo(now_, *keyboard_);
 }
 
 void VirtualClock::waitUntil(double deadline) {
   const auto target = static_cast<std::int64_t>(std::ceil(deadline));
   if (target <= now_) return;
   // Stop at the next scripted key on the way: a break cuts the tone short.
-  if (next_ < script_.size() && script_[next_].time < target)
-    advanceTo(script_[next_].time);
-  else
-    advanceTo(target);
+  const auto next = feed_.nextTime();
+  advanceTo(next && *next < target ? *next : target);
 }
 
 void VirtualClock::waitForInput() {
   if (keyboard_ && keyboard_->keyWaiting()) return;
-  if (next_ >= script_.size()) throw RunStopped{RunStopped::Why::noKeysLeft};
-  advanceTo(script_[next_].time);
+  const auto next = feed_.nextTime();
+  if (!next) throw RunStopped{RunStopped::Why::noKeysLeft};
+  advanceTo(*next);
 }
 
 }  // namespace rr

@@ -6,15 +6,9 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "platform/key_feed.h"
 
 namespace rr {
-
-struct ScriptedKey {
-  std::int64_t time;  // tone units
-  KeyText key;        // empty for the break key
-  bool isBreak() const { return key.empty(); }
-};
 
 class VirtualClock : public Clock {
  public:
@@ -28,14 +22,10 @@ class VirtualClock : public Clock {
   // Attaching the keyboard delivers the keys scripted for time 0.
   void attach(Keyboard& keyboard) override;
 
-  bool keysLeft() const { return next_ < script_.size(); }
-
  private:
-  void deliverDue();
   void advanceTo(std::int64_t time);
 
-  std::vector<ScriptedKey> script_;
-  std::size_t next_ = 0;
+  KeyFeed feed_;
   std::int64_t now_ = 0;
   std::int64_t stopAt_;
 };

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/headless/key_recorder.h"
 #include "platform/headless/key_script.h"
 #include "platform/headless/png_writer.h"
 #include "platform/program.h"
@@ -51,16 +52,23 @@ std::string readScriptFile(const std::string& path, std::string& contents) {
   return {};
 }
 
-int runHeadless(const HostOptions& options, const GameFunction& game, std::ostream& errors) {
+std::string loadKeyScript(const std::string& path, std::vector<ScriptedKey>& keys) {
   std::string text;
-  if (std::string error = readScriptFile(options.keysPath, text); !error.empty()) {
-    errors << "ramp-rider: " << error << '\n';
-    return 2;
-  }
+  if (std::string error = readScriptFile(path, text); !error.empty()) return error;
   auto parsed = parseKeyScript(text);
-  if (const auto* error = std::get_if<KeyScriptError>(&parsed)) {
-    errors << options.keysPath << ':' << error->line << ": " << error->reason << '\n';
-    return 2;
+  if (const auto* error = std::get_if<KeyScriptError>(&parsed))
+    return path + ':' + std::to_string(error->line) + ": " + error->reason;
+  keys = std::move(std::get<KeyScript>(parsed).keys);
+  return {};
+}
+
+int runHeadless(const HostOptions& options, const GameFunction& game, std::ostream& errors) {
+  std::vector<ScriptedKey> keys = options.demo ? demoTitleKeys() : std::vector<ScriptedKey>{};
+  if (!options.keysPath.empty()) {
+    if (std::string error = loadKeyScript(options.keysPath, keys); !error.empty()) {
+      errors << error << '\n';
+      return 2;
+    }
   }
 
   std::ofstream traceFile;
@@ -76,8 +84,10 @@ int runHeadless(const HostOptions& options, const GameFunction& game, std::ostre
     traceOut = &traceFile;
   }
 
-  VirtualClock clock(std::move(std::get<KeyScript>(parsed).keys), options.stopAt);
+  VirtualClock clock(std::move(keys), options.stopAt);
   Platform platform(clock);
+  KeyRecorder recorder;
+  if (!options.recordPath.empty()) recorder.attach(platform);
   std::ostringstream discard;
   Trace trace(clock, traceOut ? *traceOut : discard);
   if (traceOut) platform.setTrace(&trace);
@@ -88,6 +98,12 @@ int runHeadless(const HostOptions& options, const GameFunction& game, std::ostre
     traceOut->flush();
   }
   if (outcome.kind == Outcome::Kind::fatal) errors << "ramp-rider: " << outcome.report << '\n';
+  if (!options.recordPath.empty()) {
+    if (std::string error = recorder.save(options.recordPath); !error.empty()) {
+      errors << "ramp-rider: " << error << '\n';
+      return 2;
+    }
+  }
   if (!options.screenshotPath.empty()) {
     if (std::string error = writePng(options.screenshotPath, platform.screen.lastGraphicsPicture()); !error.empty()) {
       errors << "ramp-rider: " << error << '\n';

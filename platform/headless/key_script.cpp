@@ -50,6 +50,16 @@ std::optional<KeyText> keyForToken(std::string_view token) {
   return std::nullopt;
 }
 
+std::optional<std::string> tokenForKey(const KeyText& key) {
+  if (key.empty()) return "break";
+  for (const NamedKey& named : namedKeys())
+    if (named.key == key) return std::string(named.name);
+  if (key.size() == 1 && key[0] > 32 && key[0] < 127 && key[0] != '#') return key;
+  return std::nullopt;
+}
+
+std::vector<ScriptedKey> demoTitleKeys() { return {{1000, charKey(' ')}, {2000, charKey(' ')}}; }
+
 std::variant<KeyScript, KeyScriptError> parseKeyScript(std::string_view text) {
   KeyScript script;
   int lineNumber = 0;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/virtual_clock.h"
+#include "platform/key_feed.h"
 
 namespace rr {
 
@@ -24,5 +24,11 @@ std::variant<KeyScript, KeyScriptError> parseKeyScript(std::string_view text);
 
 // The key text of a script token ("4", "right", "f1", "break" → empty text).
 std::optional<KeyText> keyForToken(std::string_view token);
+// The token of a key text (the empty text is "break"); none for keys a script
+// cannot name.
+std::optional<std::string> tokenForKey(const KeyText& key);
+
+// The keys the demo types on the two title screens, a little over 1.7 s apart.
+std::vector<ScriptedKey> demoTitleKeys();
 
 }  // namespace rr

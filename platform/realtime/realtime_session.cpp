@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "platform/headless/headless_host.h"
+#include "platform/headless/key_script.h"
 #include "platform/headless/png_writer.h"
 
 namespace rr {
@@ -18,6 +20,14 @@ RealtimeSession::~RealtimeSession() {
 }
 
 std::string RealtimeSession::open() {
+  if (!options_.replayPath.empty()) {
+    std::vector<ScriptedKey> keys;
+    if (std::string error = loadKeyScript(options_.replayPath, keys); !error.empty()) return error;
+    clock_.setScript(std::move(keys));
+  } else if (options_.demo) {
+    clock_.setScript(demoTitleKeys());
+  }
+  if (!options_.recordPath.empty()) recorder_.attach(platform_);
   if (options_.tracePath.empty()) return {};
   std::ostream* out = &std::cout;
   if (options_.tracePath != "-") {
@@ -71,6 +81,10 @@ Outcome RealtimeSession::finish() {
     if (!error.empty()) std::cerr << "ramp-rider: " << error << '\n';
   }
   if (outcome_.kind == Outcome::Kind::fatal) std::cerr << "ramp-rider: " << outcome_.report << '\n';
+  if (!options_.recordPath.empty()) {
+    if (const std::string error = recorder_.save(options_.recordPath); !error.empty())
+      std::cerr << "ramp-rider: " << error << '\n';
+  }
   return outcome_;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/headless/key_recorder.h"
 #include "platform/host_options.h"
 #include "platform/program.h"
 #include "platform/real_clock.h"
@@ -22,8 +23,9 @@ class RealtimeSession {
   explicit RealtimeSession(const HostOptions& options);
   ~RealtimeSession();
 
-  // Opens the trace file; answers an error text (empty on success). Call
-  // before start, so a bad path stops the program before anything shows.
+  // Reads the replay script, starts the recording and opens the trace file;
+  // answers an error text (empty on success). Call before start, so bad input
+  // stops the program before anything shows or is written.
   std::string open();
 
   // Runs the game on its own thread; `finished` runs on that thread when the
@@ -33,7 +35,7 @@ class RealtimeSession {
   // Ends the run from outside: every wait of the game throws from now on.
   void close() { clock_.close(); }
   // Joins the game thread and answers how the run ended; writes the trace's
-  // end line and the screenshot.
+  // end line, the screenshot and the recording.
   Outcome finish();
 
   Platform& platform() { return platform_; }
@@ -58,6 +60,7 @@ class RealtimeSession {
   Platform platform_;
   std::ofstream traceFile_;
   std::unique_ptr<Trace> trace_;
+  KeyRecorder recorder_;
   std::thread thread_;
   std::atomic<bool> running_{false};
   Outcome outcome_{Outcome::Kind::closed, {}, {}};

@@ -1,0 +1,54 @@
+#include "platform/headless/key_recorder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "platform/headless/key_script.h"
+#include "platform/program.h"
+
+namespace rr {
+
+void KeyRecorder::attach(Platform& platform) {
+  Clock& clock = platform.clock;
+  platform.keyboard.setTakeListener([this, &clock](const KeyText& key, bool fromBreak) {
+    const auto time = static_cast<std::int64_t>(clock.now());
+    // A break taken by a poll or a tone request replays as the break key itself.
+    if (fromBreak)
+      keys_.push_back({time, KeyText{}});
+    else if (tokenForKey(key))
+      keys_.push_back({time, key});
+    else
+      ++unrecordable_;
+  });
+}
+
+std::string KeyRecorder::text() const {
+  std::string out = "# RAMP-RIDER key recording: <time in tone units> <key>\n";
+  if (unrecordable_ > 0)
+    out += "# " + std::to_string(unrecordable_) + " key(s) without a script token were left out\n";
+  for (const ScriptedKey& k : keys_) out += std::to_string(k.time) + ' ' + *tokenForKey(k.key) + '\n';
+  return out;
+}
+
+std::string KeyRecorder::save(const std::string& path) const {
+  const std::string temporary = path + ".part";
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    file << text();
+    file.flush();
+    if (!file) {
+      std::remove(temporary.c_str());
+      return "cannot write " + temporary;
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const std::string error = "cannot rename " + temporary + " to " + path + ": " + std::strerror(errno);
+    std::remove(temporary.c_str());
+    return error;
+  }
+  return {};
+}
+
+}  // namespace rr

@@ -1,0 +1,83 @@
+#include "platform/sdl/window_keys.h"
+
+namespace rr {
+namespace {
+
+// Scan codes of the keys that type no character.
+int scanCodeOf(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_UP: return 72;
+    case SDLK_DOWN: return 80;
+    case SDLK_LEFT: return 75;
+    case SDLK_RIGHT: return 77;
+    case SDLK_HOME: return 71;
+    case SDLK_END: return 79;
+    case SDLK_PAGEUP: return 73;
+    case SDLK_PAGEDOWN: return 81;
+    case SDLK_INSERT: return 82;
+    case SDLK_DELETE: return 83;
+    default: break;
+  }
+  if (sym >= SDLK_F1 && sym <= SDLK_F10) return 59 + static_cast<int>(sym - SDLK_F1);
+  return 0;
+}
+
+// The keypad with Num Lock off is the cursor block, as on the PC.
+int keypadScanCode(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_KP_8: return 72;
+    case SDLK_KP_2: return 80;
+    case SDLK_KP_4: return 75;
+    case SDLK_KP_6: return 77;
+    case SDLK_KP_7: return 71;
+    case SDLK_KP_1: return 79;
+    case SDLK_KP_9: return 73;
+    case SDLK_KP_3: return 81;
+    case SDLK_KP_0: return 82;
+    case SDLK_KP_PERIOD: return 83;
+    default: return 0;
+  }
+}
+
+int controlCode(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 13;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_TAB: return 9;
+    case SDLK_BACKSPACE: return 8;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+KeyDown mapKeyDown(SDL_Keycode sym, Uint16 mod) {
+  const bool ctrl = (mod & KMOD_CTRL) != 0;
+  const bool alt = (mod & KMOD_ALT) != 0;
+  if (ctrl && (sym == SDLK_c || sym == SDLK_PAUSE)) return {KeyCommand::breakKey, {}};
+  if (ctrl && sym == SDLK_m) return {KeyCommand::toggleMute, {}};
+  if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)))
+    return {KeyCommand::toggleFullscreen, {}};
+  if (sym == SDLK_F12 || sym == SDLK_PRINTSCREEN) return {KeyCommand::screenshot, {}};
+
+  if (const int code = controlCode(sym)) return {KeyCommand::none, charKey(static_cast<unsigned char>(code))};
+  if (const int scan = scanCodeOf(sym)) return {KeyCommand::none, scanKey(static_cast<unsigned char>(scan))};
+  if ((mod & KMOD_NUM) == 0)
+    if (const int scan = keypadScanCode(sym)) return {KeyCommand::none, scanKey(static_cast<unsigned char>(scan))};
+  // Ctrl with a letter types its control code; the text input has nothing for it.
+  if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z)
+    return {KeyCommand::none, charKey(static_cast<unsigned char>(sym - SDLK_a + 1))};
+  return {};
+}
+
+std::vector<KeyText> mapTextInput(std::string_view utf8) {
+  std::vector<KeyText> keys;
+  for (const char c : utf8) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 0x20 && code < 0x7F) keys.push_back(charKey(code));
+  }
+  return keys;
+}
+
+}  // namespace rr

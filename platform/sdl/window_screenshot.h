@@ -1,0 +1,10 @@
+#pragma once
+// Numbered screenshots taken with F12 / PrtSc.
+#include <filesystem>
+
+namespace rr {
+
+// The first of ramp-rider-001.png, ramp-rider-002.png, ... not yet in `dir`.
+std::filesystem::path nextScreenshotPath(const std::filesystem::path& dir);
+
+}  // namespace rr

@@ -1,0 +1,94 @@
+#include "platform/sdl/audio_output.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <ostream>
+#include <span>
+
+#include "platform/sdl/audio_feed.h"
+
+namespace rr {
+
+struct AudioOutput::Impl {
+  explicit Impl(Clock& clock) : feed(clock) {}
+  AudioFeed feed;
+  SDL_AudioDeviceID device = 0;
+  std::atomic<bool> lost{false};
+};
+
+namespace {
+
+// 20 ms: a whole number of milliseconds, so drivers that pace themselves by
+// sleeping (SDL's disk writer) keep near real time.
+constexpr Uint16 kBufferSamples = 960;
+
+void fillBuffer(void* user, Uint8* stream, int bytes) {
+  auto& feed = *static_cast<AudioFeed*>(user);
+  feed.fill({reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float)});
+}
+
+}  // namespace
+
+std::unique_ptr<AudioOutput> AudioOutput::open(Clock& clock, bool muted, std::ostream& errors) {
+  auto impl = std::make_unique<Impl>(clock);
+  impl->feed.setMuted(muted);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    errors << "ramp-rider: no audio device (" << SDL_GetError() << "); playing without sound\n";
+    return nullptr;
+  }
+  SDL_AudioSpec want{};
+  want.freq = kAudioRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = kBufferSamples;
+  want.callback = fillBuffer;
+  want.userdata = &impl->feed;
+  SDL_AudioSpec have{};
+  // No changes allowed: SDL converts to whatever the device takes.
+  impl->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (impl->device == 0) {
+    errors << "ramp-rider: no audio device (" << SDL_GetError() << "); playing without sound\n";
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  SDL_PauseAudioDevice(impl->device, 0);
+  return std::unique_ptr<AudioOutput>(new AudioOutput(std::move(impl)));
+}
+
+AudioOutput::AudioOutput(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+AudioOutput::~AudioOutput() {
+  if (impl_->device != 0) SDL_CloseAudioDevice(impl_->device);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioOutput::setMuted(bool muted) { impl_->feed.setMuted(muted); }
+bool AudioOutput::muted() const { return impl_->feed.muted(); }
+
+void AudioOutput::play(double start, int divisor, int units) {
+  if (!impl_->lost) impl_->feed.play(start, divisor, units);
+}
+
+void AudioOutput::silence(double at) {
+  if (!impl_->lost) impl_->feed.silence(at);
+}
+
+std::uint32_t AudioOutput::deviceId() const { return impl_->device; }
+
+void AudioOutput::deviceLost(std::ostream& errors) {
+  if (impl_->lost.exchange(true)) return;
+  SDL_CloseAudioDevice(impl_->device);
+  impl_->device = 0;
+  errors << "ramp-rider: audio device lost; playing on without sound\n";
+}
+
+void AudioOutput::deviceRemoved(std::uint32_t which, std::ostream& errors) {
+  if (!impl_->lost && which == impl_->device) deviceLost(errors);
+}
+
+void AudioOutput::checkDevice(std::ostream& errors) {
+  if (!impl_->lost && SDL_GetAudioDeviceStatus(impl_->device) == SDL_AUDIO_STOPPED) deviceLost(errors);
+}
+
+}  // namespace rr

@@ -4,9 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <ostream>
+#include <streambuf>
 #include <vector>
 
 #include "platform/screen.h"
+#include "platform/trace.h"
+#include "platform/virtual_clock.h"
 
 namespace {
 
@@ -92,6 +96,29 @@ void ridingFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(ridingFrame);
+
+// The same frame with the call trace on, as a headless run with --trace makes
+// it; the trace's text is formatted and then thrown away.
+void ridingFrameTraced(benchmark::State& state) {
+  struct Discard : std::streambuf {
+    int overflow(int c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+  } discard;
+  std::ostream sink(&discard);
+  rr::VirtualClock clock;
+  rr::Trace trace(clock, sink);
+  Scene scene;
+  scene.screen.setTrace(&trace);
+  int x = 1, y = 170;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(scene.screen.pointColour(x + 7, y + 20));
+    benchmark::DoNotOptimize(scene.screen.pointColour(x + 15, y + 20));
+    scene.screen.putXor(x, y - 1, scene.rider);
+    scene.screen.putXor(x, y - 1, scene.rider);
+    x = x >= 290 ? 1 : x + 9;
+  }
+}
+BENCHMARK(ridingFrameTraced);
 
 // A falling step of the jump: probes on both sides, the rider shown, probes again.
 void jumpFrame(benchmark::State& state) {

@@ -1,0 +1,372 @@
+// The window host on a real X server (Xvfb, started here): what the window
+// shows, read back from it, and how each way of ending comes out.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "game/steps.h"
+#include "platform/headless/png_writer.h"
+#include "platform/program.h"
+#include "platform/sdl/window_host.h"
+#include "platform/sdl/window_layout.h"
+
+namespace rr {
+namespace {
+
+bool onPath(const char* program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+    if (::access((dirs.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// An Xvfb on a free display number (it picks one and tells us on a pipe).
+class Xvfb {
+ public:
+  bool start() {
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      if (FILE* null = std::fopen("/dev/null", "w")) ::dup2(fileno(null), 2);
+      const std::string fd = std::to_string(fds[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (number.empty()) return false;
+    display_ = ":" + number;
+    return true;
+  }
+  void stop() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// The window read back at the centre of each of the raster's pixels, as
+// colour numbers (-1 where the colour is none of the four).
+Raster sampleRaster(const WindowFrame& frame, bool& exact) {
+  const PictureLayout layout = layoutPicture(frame.width, frame.height, false, false);
+  const PixelRect& r = layout.picture;
+  Raster raster{};
+  exact = true;
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const int wx = r.x + (2 * x + 1) * r.w / (2 * kScreenWidth);
+      const int wy = r.y + (2 * y + 1) * r.h / (2 * kScreenHeight);
+      const std::uint32_t p = frame.pixels[static_cast<std::size_t>(wy) * frame.width + wx];
+      int colour = -1;
+      for (int c = 0; c < 4; ++c)
+        if (p == (std::uint32_t{kPalette[c].r} << 16 | std::uint32_t{kPalette[c].g} << 8 | kPalette[c].b)) colour = c;
+      if (colour < 0) exact = false;
+      raster[static_cast<std::size_t>(y) * kScreenWidth + x] = static_cast<std::uint8_t>(colour & 3);
+    }
+  return raster;
+}
+
+bool blank(const Raster& raster) {
+  for (auto p : raster)
+    if (p != 0) return false;
+  return true;
+}
+
+void pushKey(SDL_Keycode sym, Uint16 mod, const char* text) {
+  SDL_Event down{};
+  down.type = SDL_KEYDOWN;
+  down.key.state = SDL_PRESSED;
+  down.key.keysym.sym = sym;
+  down.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+  down.key.keysym.mod = mod;
+  SDL_PushEvent(&down);
+  if (text) {
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    SDL_strlcpy(typed.text.text, text, sizeof typed.text.text);
+    SDL_PushEvent(&typed);
+  }
+  SDL_Event up = down;
+  up.type = SDL_KEYUP;
+  up.key.state = SDL_RELEASED;
+  SDL_PushEvent(&up);
+}
+
+void pushWindowClose() {
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&close);
+}
+
+std::string lastLine(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::string line, last;
+  while (std::getline(in, line))
+    if (!line.empty()) last = line;
+  return last;
+}
+
+class WindowXvfb : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!onPath("Xvfb")) return;
+    server_ = new Xvfb;
+    if (server_->start()) {
+      ::setenv("DISPLAY", server_->display().c_str(), 1);
+      ::unsetenv("SDL_VIDEODRIVER");
+      ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+  }
+  static void TearDownTestSuite() {
+    if (server_) server_->stop();
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    if (!server_) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
+    options_.mode = HostOptions::Mode::window;
+    options_.scale = 2;
+    options_.mute = true;
+    trace_ = std::filesystem::temp_directory_path() /
+             ("rr-window-trace-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    options_.tracePath = trace_.string();
+  }
+  void TearDown() override { std::filesystem::remove(trace_); }
+
+  // Runs the window; a hang becomes a closed window and a failure, not a stuck test.
+  int run(const GameFunction& game, const std::function<void(const WindowFrame&)>& presented) {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread watchdog([&] {
+      std::unique_lock lock(mutex);
+      if (!done.wait_for(lock, std::chrono::seconds(60), [&] { return finished; })) {
+        hung_ = true;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      }
+    });
+    const int status = runWindow(options_, game, WindowProbe{presented});
+    {
+      std::lock_guard lock(mutex);
+      finished = true;
+    }
+    done.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(hung_) << "the window did not end by itself";
+    return status;
+  }
+
+  static Xvfb* server_;
+  HostOptions options_;
+  std::filesystem::path trace_;
+  std::atomic<bool> hung_{false};
+};
+
+Xvfb* WindowXvfb::server_ = nullptr;
+
+// The title as the platform's own screen draws it.
+Raster titleLine() {
+  Screen screen;
+  screen.setGraphicsMode();
+  screen.moveCursor(2, 15);
+  screen.printLine("RAMP-RIDER");
+  return screen.raster();
+}
+
+void playGame(Platform& p) { runGame(p); }
+
+bool courseShown(const Raster& raster) {
+  for (int road : {31, 111, 191})
+    for (int x = 1; x <= 319; ++x)
+      if (raster[static_cast<std::size_t>(road) * kScreenWidth + x] != 1) return false;
+  return true;
+}
+
+TEST_F(WindowXvfb, ShowsTheTitleThenTheCourseAfterTwoKeys) {
+  int stage = 0;
+  Raster shown{};
+  const Raster title = titleLine();
+  const int status = run(playGame, [&](const WindowFrame& frame) {
+    bool exact = false;
+    const Raster raster = sampleRaster(frame, exact);
+    if (blank(raster) || raster == shown) return;
+    shown = raster;
+    if (stage == 0) {
+      EXPECT_TRUE(exact) << "colours other than the four in the picture";
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+          const std::size_t i = static_cast<std::size_t>(y) * kScreenWidth + x;
+          ASSERT_EQ(raster[i], title[i]) << "title line at x " << x << " y " << y;
+        }
+      pushKey(SDLK_SPACE, KMOD_NONE, " ");
+      stage = 1;
+    } else if (stage == 1) {
+      pushKey(SDLK_KP_6, KMOD_NUM, "6");  // the keypad's digit, typed with Num Lock on
+      stage = 2;
+    } else if (stage == 2 && courseShown(raster)) {
+      EXPECT_TRUE(exact);
+      stage = 3;
+      pushWindowClose();
+    }
+  });
+  EXPECT_EQ(stage, 3);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(lastLine(trace_).substr(lastLine(trace_).find(' ') + 1), "end closed");
+}
+
+TEST_F(WindowXvfb, ThreeBreaksWithinASecondLeaveAtOnce) {
+  bool pushed = false;
+  const int status = run(playGame, [&](const WindowFrame& frame) {
+    bool exact = false;
+    if (pushed || blank(sampleRaster(frame, exact))) return;
+    pushed = true;
+    for (int i = 0; i < 3; ++i) pushKey(SDLK_c, KMOD_LCTRL, nullptr);
+  });
+  EXPECT_TRUE(pushed);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(lastLine(trace_).substr(lastLine(trace_).find(' ') + 1), "end closed");
+}
+
+void drawSomething(Platform& p) {
+  p.screen.setGraphicsMode();
+  p.screen.line(0, 100, 319, 100, 2);
+}
+
+struct EndingCase {
+  const char* name;
+  GameFunction game;
+  // The last picture: the game's drawing and its report.
+  std::function<void(Screen&)> report;
+  int status;
+  const char* endLine;
+};
+
+TEST_F(WindowXvfb, ReportStaysUntilAKeyThenTheStatus) {
+  const EndingCase cases[] = {
+      {"break",
+       [](Platform& p) {
+         drawSomething(p);
+         for (;;) p.speaker.tone(100, 1);
+       },
+       [](Screen& s) {
+         s.newLine();
+         s.writeText("*Break*");
+         s.newLine();
+       },
+       0, "end break"},
+      {"fatal",
+       [](Platform& p) {
+         drawSomething(p);
+         p.speaker.tone(100, 1);
+         p.speaker.tone(10, 1);  // below the lowest frequency
+       },
+       [](Screen& s) {
+         s.newLine();
+         s.writeText(reportLine({ErrorCode::illegalFunctionCall, site::toneFrequency}));
+         s.newLine();
+         s.newLine();
+       },
+       1, "end fatal \"Illegal function call\""},
+  };
+  for (const EndingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen expected;
+    expected.setGraphicsMode();
+    expected.line(0, 100, 319, 100, 2);
+    c.report(expected);
+    bool sawDrawing = false, sawReport = false;
+    ::testing::internal::CaptureStderr();
+    const int status = run(c.game, [&](const WindowFrame& frame) {
+      bool exact = false;
+      const Raster raster = sampleRaster(frame, exact);
+      if (!frame.ending) {
+        if (!sawDrawing && !blank(raster)) {
+          sawDrawing = true;
+          if (std::string(c.name) == "break") pushKey(SDLK_c, KMOD_LCTRL, nullptr);
+        }
+        return;
+      }
+      EXPECT_TRUE(raster == expected.raster()) << "the report is not in the window";
+      sawReport = true;
+      pushKey(SDLK_x, KMOD_NONE, "x");
+    });
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(sawReport);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(lastLine(trace_).substr(lastLine(trace_).find(' ') + 1), c.endLine);
+    EXPECT_NE(errors.find(std::string(c.name) == "break" ? "*Break*" : "Illegal function call at address"),
+              std::string::npos)
+        << errors;
+  }
+}
+
+TEST_F(WindowXvfb, WinClosesTheWindowWithoutWaiting) {
+  bool presented = false;
+  const int status = run(
+      [](Platform& p) {
+        drawSomething(p);
+        p.speaker.tone(100, 1);
+        endProgram(p);
+      },
+      [&](const WindowFrame&) { presented = true; });
+  EXPECT_TRUE(presented);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(lastLine(trace_).substr(lastLine(trace_).find(' ') + 1), "end win");
+}
+
+TEST_F(WindowXvfb, CloseButtonStopsARunningGame) {
+  bool closed = false;
+  const int status = run(
+      [](Platform& p) {
+        drawSomething(p);
+        for (;;) p.speaker.tone(100, 1);
+      },
+      [&](const WindowFrame& frame) {
+        bool exact = false;
+        if (!closed && !blank(sampleRaster(frame, exact))) {
+          closed = true;
+          pushWindowClose();
+        }
+      });
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(lastLine(trace_).substr(lastLine(trace_).find(' ') + 1), "end closed");
+}
+
+}  // namespace
+}  // namespace rr

@@ -23,6 +23,10 @@
 #include "platform/sdl/window_host.h"
 #include "platform/sdl/window_layout.h"
 
+// SDL's D-Bus connection (screensaver and input-method services) leaves a
+// buffer of libdbus's behind at exit; it is not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace rr {
 namespace {
 

@@ -203,7 +203,7 @@ TEST(RidingLoop, LaneChangesAndFallOff) {
 
 TEST(RidingLoop, ThrottleKeysAndPose) {
   const struct {
-    const char* key;
+    std::string key;
     float speed, pitch;
     float nextSpeed, nextPitch;
     const char* size;
@@ -212,15 +212,14 @@ TEST(RidingLoop, ThrottleKeysAndPose) {
       {"6", 19, 78, 20, 80, "19x20"},        // the pose is not chosen again this frame
       {"6", 20, 80, 21, 82, "20x21"},
       {"4", 5, 50, 4, 48, "19x20"},
-      {"\0\x4D", 5, 50, 5, 50, "19x20"},     // a two-character key changes nothing
+      {scanKey(77), 5, 50, 5, 50, "19x20"},  // a two-character key changes nothing
       {"", 5, 50, 5, 50, "19x20"},
   };
   for (const auto& c : cases) {
     Course course;
     gameState.speed = c.speed;
     gameState.pitch = c.pitch;
-    const std::string key = std::string(c.key, c.key[0] == '\0' ? 2 : std::strlen(c.key));
-    if (!key.empty()) course.platform.keyboard.press(key);
+    if (!c.key.empty()) course.platform.keyboard.press(c.key);
     EXPECT_EQ(poseStep(course.platform), Step::frame);
     EXPECT_EQ(gameState.speed, c.nextSpeed);
     EXPECT_EQ(gameState.pitch, c.nextPitch);

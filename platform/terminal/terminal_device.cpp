@@ -89,8 +89,17 @@ void restore() {
   if (!rawActive) return;
   rawActive = 0;
   rawWrite(kLeaveScreen, sizeof kLeaveScreen - 1);
+  // After Ctrl+Z the shell may already own the terminal; a background
+  // process setting the mode would be stopped by SIGTTOU unless it ignores it.
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGTTOU, &ignore, &previous);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
+  ::sigaction(SIGTTOU, &previous, nullptr);
 }
+
+bool inForeground() { return ::tcgetpgrp(STDIN_FILENO) == ::getpgrp(); }
 
 int installSignalHandlers() {
   int ends[2];

@@ -23,6 +23,10 @@ bool enterRaw();
 // colours. Async-signal-safe; does nothing when not in raw mode.
 void restore();
 
+// The terminal is ours: the process is in its foreground (not sent to the
+// background by the shell after Ctrl+Z).
+bool inForeground();
+
 // Installs the handlers: SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGCONT and
 // SIGTSTP are written as a byte to a pipe whose read end is answered (-1 on
 // failure); a crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) restores the

@@ -30,8 +30,9 @@ using Steady = std::chrono::steady_clock;
 std::string sizeText(int columns, int rows) { return std::to_string(columns) + " x " + std::to_string(rows); }
 
 std::string tooSmallText(terminal::Size size) {
-  return "RAMP-RIDER needs a terminal of at least " + sizeText(kBrailleColumns, kBrailleRows) +
-         " characters; this one is " + sizeText(size.columns, size.rows) + ". Please make it larger.";
+  return "the terminal is " + sizeText(size.columns, size.rows) + " characters; the game needs at least " +
+         sizeText(kBrailleColumns, kBrailleRows) + " (" + sizeText(kHalfBlockColumns, kHalfBlockRows) +
+         " shows every pixel): make the window larger or the font smaller";
 }
 
 bool localeIsUtf8() {
@@ -91,6 +92,7 @@ class TerminalHost {
   int timeoutMs() const;
   void show(bool everything);
   void resize();
+  void reenter();
   void drawHint();
   void gameEnded();
   void closeNow();
@@ -111,6 +113,7 @@ class TerminalHost {
   bool finished_ = false;
   std::string deferredErrors_;  // what finish() said while the game's screen was up
   int leaveSignal_ = 0;
+  bool suspended_ = false;  // stopped or in the background: the shell has the terminal
 
   terminal::Size size_;
   std::optional<CellStyle> style_;
@@ -177,6 +180,7 @@ int TerminalHost::timeoutMs() const {
 }
 
 void TerminalHost::show(bool everything) {
+  if (suspended_) return;
   const bool fresh = session_.latestPicture(picture_);
   if (!fresh && !everything) return;
   std::string out;
@@ -189,7 +193,8 @@ void TerminalHost::show(bool everything) {
     appendFrameUpdate(out, previous_, next, placement_);
     previous_ = std::move(next);
   } else if (everything) {
-    out += "\x1b[1;1H" + tooSmallText(size_);
+    out += "\x1b[1;1HPlease make the terminal larger: at least " + sizeText(kBrailleColumns, kBrailleRows) +
+           " (now " + sizeText(size_.columns, size_.rows) + ").";
   }
   if (!out.empty()) write(out);
 }
@@ -205,9 +210,19 @@ void TerminalHost::resize() {
   if (phase_ == Phase::waitingForKey) drawHint();
 }
 
+void TerminalHost::reenter() {
+  // Continued in the background ("bg"): the shell keeps the terminal; the
+  // game waits for "fg" and its SIGCONT before it draws again.
+  suspended_ = !terminal::inForeground();
+  if (suspended_) return;
+  terminal::enterRaw();
+  if (const auto size = terminal::querySize()) size_ = *size;
+  resize();
+}
+
 void TerminalHost::drawHint() {
   static const std::string kHint = "Press a key to leave";
-  if (!style_) return;
+  if (!style_ || suspended_) return;
   const int row = placement_.row + previous_.height;  // 0-based row under the picture
   if (row >= size_.rows || size_.columns < static_cast<int>(kHint.size())) return;
   const int column = (size_.columns - static_cast<int>(kHint.size())) / 2;
@@ -248,14 +263,16 @@ void TerminalHost::handleSignals() {
       if (const auto size = terminal::querySize()) size_ = *size;
       resize();
     } else if (signal == SIGTSTP) {
+      suspended_ = true;
       sound_.pause(true);
       terminal::suspend();
       sound_.pause(false);
+      // Also when the stop did not happen (a process group without a shell
+      // to continue it is not stopped), the game must not go on cooked.
+      reenter();
     } else if (signal == SIGCONT) {
       // Back from a stop (ours or anyone's): the shell had the terminal meanwhile.
-      terminal::enterRaw();
-      if (const auto size = terminal::querySize()) size_ = *size;
-      resize();
+      reenter();
     } else {
       leaveSignal_ = signal;
       closeNow();

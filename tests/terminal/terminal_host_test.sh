@@ -1,0 +1,166 @@
+#!/bin/sh
+# The terminal host played for real in a detached tmux pane.
+# usage: terminal_host_test.sh RAMP_RIDER CASE
+set -u
+exe=$1
+case_name=$2
+export LANG=C.UTF-8
+unset LC_ALL
+work=$(mktemp -d)
+sock="rr-terminal-test-$$"
+tm() { tmux -u -L "$sock" -f /dev/null "$@"; }
+cleanup() {
+  tm kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  if [ -n "${pane_started:-}" ]; then
+    echo "--- pane:" >&2
+    tm capture-pane -p -t rr 2>/dev/null | grep -v '^ *$' | cut -c1-160 | head -20 >&2
+  fi
+  for f in err status stty; do [ -f "$work/$f" ] && { echo "--- $f:" >&2; cat "$work/$f" >&2; }; done
+  exit 1
+}
+
+# Waits (up to 30 s) until the shell condition holds.
+wait_for() {
+  what=$1
+  shift
+  i=0
+  until "$@"; do
+    i=$((i + 1))
+    [ $i -gt 150 ] && fail "timed out waiting for $what"
+    sleep 0.2
+  done
+}
+
+# Starts the game in a pane of COLUMNS x ROWS from an interactive shell, so
+# Ctrl+Z stops it as a job. The game runs in a subshell that afterwards
+# records the status and the terminal mode the game left behind, before the
+# interactive shell could mend anything.
+start() {
+  tm new-session -d -s rr -x "$1" -y "$2" "bash --norc --noprofile -i"
+  tm set -g window-size manual
+  pane_started=1
+  pane_tty=$(tm display -p -t rr '#{pane_tty}')
+  tm send-keys -t rr "clear; ( $exe --terminal --mute --trace $work/trace 2>$work/err; echo \$? >$work/status.tmp; stty -a >$work/stty; mv $work/status.tmp $work/status )" Enter
+  wait_for "the game to start" game_running
+}
+
+game_pid() { pgrep -x -s "$(tm display -p -t rr '#{pane_pid}')" ramp-rider; }
+game_running() { [ -n "$(game_pid)" ] || ended; }
+pane() { tm capture-pane -p -t rr; }
+pane_has() { pane | grep -q "$1"; }
+pane_colours() { tm capture-pane -p -e -t rr; }
+half_blocks() { pane_has '▀'; }
+# Any braille pattern but the blank one (U+2801..U+28FF, bytes E2 A0..A3 xx).
+braille() { pane | LC_ALL=C grep -q "$(printf '\342\240[\201-\277]\|\342[\241-\243]')"; }
+flag() { tm display -p -t rr "#{$1}"; }
+ended() { [ -f "$work/status" ]; }
+stty_live() { stty -a <"$pane_tty"; }
+raw_now() { stty_live | grep -q -- '-icanon'; }
+process_state() { ps -o stat= -p "$1" | cut -c1; }
+
+# The terminal as it was before the game: cooked mode with echo, the main
+# screen, a visible cursor.
+expect_restored() {
+  grep -q ' icanon' "$work/stty" || fail "icanon not restored"
+  grep -q ' echo ' "$work/stty" || fail "echo not restored"
+  [ "$(flag alternate_on)" = 0 ] || fail "still on the alternate screen"
+  [ "$(flag cursor_flag)" = 1 ] || fail "cursor still hidden"
+}
+expect_status() { [ "$(cat "$work/status")" = "$1" ] || fail "exit status $(cat "$work/status"), expected $1"; }
+cyan_cells() { pane_colours | grep -o '8;2;85;255;255m' | wc -l; }
+
+case $case_name in
+not_a_terminal)
+  "$exe" --terminal >"$work/out" 2>"$work/err" </dev/null
+  echo $? >"$work/status"
+  expect_status 2
+  grep -q 'needs a terminal on standard input and standard output' "$work/err" || fail "no message"
+  [ -s "$work/out" ] && fail "wrote to standard output"
+  ;;
+
+too_small)
+  start 100 30
+  wait_for "the game to end" ended
+  expect_status 2
+  grep -q 'the terminal is 100 x 30 characters; the game needs at least 160 x 50' "$work/err" || fail "no message about the size"
+  [ -f "$work/trace" ] && fail "started a trace anyway"
+  expect_restored
+  ;;
+
+title_keys_sigterm)
+  start 330 110
+  wait_for "the title in half blocks" half_blocks
+  wait_for "the title's text" pane_has '▀▀'
+  [ "$(flag alternate_on)" = 1 ] || fail "not on the alternate screen"
+  raw_now || fail "not in raw mode"
+  [ "$(cyan_cells)" = 0 ] || fail "cyan on the title screen"
+  tm send-keys -t rr Space
+  sleep 0.5
+  tm send-keys -t rr 4
+  wait_for "the course's cyan roads" test "$(cyan_cells)" -gt 0
+  pid=$(game_pid)
+  kill -TERM "$pid"
+  wait_for "the game to end" ended
+  expect_status 143
+  expect_restored
+  grep -q 'poll 32$' "$work/trace" || fail "the first key did not reach the game"
+  grep -q 'poll 52$' "$work/trace" || fail "the second key did not reach the game"
+  grep -q 'line 1 31 319 31 1$' "$work/trace" || fail "the course was not drawn"
+  grep -q 'end closed$' "$work/trace" || fail "no end line in the trace"
+  ;;
+
+suspend_resize_break)
+  start 170 60
+  wait_for "the title in braille" braille
+  half_blocks && fail "half blocks in a braille-sized terminal"
+  grep -q 'drawing in braille' "$work/err" || fail "the braille fallback was not announced"
+  pid=$(game_pid)
+  tm send-keys -t rr C-z
+  wait_for "the stop" test "$(process_state "$pid")" = T
+  [ "$(flag alternate_on)" = 0 ] || fail "alternate screen kept while stopped"
+  [ "$(flag cursor_flag)" = 1 ] || fail "cursor hidden while stopped"
+  ended && fail "ended at Ctrl+Z"
+  tm send-keys -t rr "fg" Enter
+  wait_for "raw mode again" raw_now
+  wait_for "the redraw" braille
+  [ "$(flag alternate_on)" = 1 ] || fail "not back on the alternate screen"
+  tm resize-window -t rr -x 330 -y 110
+  wait_for "half blocks at the larger size" half_blocks
+  tm resize-window -t rr -x 100 -y 30
+  wait_for "the request to enlarge" pane_has 'Please make the terminal larger: at least 160 x 50 (now 100 x 30)'
+  tm resize-window -t rr -x 170 -y 60
+  wait_for "braille again" braille
+  tm send-keys -t rr Space
+  sleep 0.5
+  tm send-keys -t rr Space
+  wait_for "the course" test "$(cyan_cells)" -gt 0
+  tm send-keys -t rr C-c
+  wait_for "the final picture's hint" pane_has 'Press a key to leave'
+  ended && fail "ended before the key"
+  tm send-keys -t rr x
+  wait_for "the game to end" ended
+  expect_status 0
+  expect_restored
+  grep -q 'ramp-rider: \*Break\*' "$work/err" || fail "no break report on standard error"
+  ;;
+
+triple_break)
+  start 170 60
+  wait_for "the title" braille
+  tm send-keys -t rr C-c C-c C-c
+  wait_for "the game to end" ended
+  expect_status 0
+  expect_restored
+  ;;
+
+*)
+  fail "unknown case"
+  ;;
+esac
+echo "ok ($case_name)"

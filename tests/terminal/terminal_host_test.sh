@@ -46,7 +46,7 @@ start() {
   tm set -g window-size manual
   pane_started=1
   pane_tty=$(tm display -p -t rr '#{pane_tty}')
-  tm send-keys -t rr "clear; ( $exe --terminal --mute --trace $work/trace 2>$work/err; echo \$? >$work/status.tmp; stty -a >$work/stty; mv $work/status.tmp $work/status )" Enter
+  tm send-keys -t rr "clear; ulimit -c 0; ( $exe --terminal --mute --trace $work/trace 2>$work/err; echo \$? >$work/status.tmp; stty -a >$work/stty; mv $work/status.tmp $work/status )" Enter
   wait_for "the game to start" game_running
 }
 
@@ -113,6 +113,22 @@ title_keys_sigterm)
   grep -q 'poll 52$' "$work/trace" || fail "the second key did not reach the game"
   grep -q 'line 1 31 319 31 1$' "$work/trace" || fail "the course was not drawn"
   grep -q 'end closed$' "$work/trace" || fail "no end line in the trace"
+  ;;
+
+signals)
+  # Each way the program can be killed from outside, a crash included: the
+  # terminal comes back and the program dies of the signal.
+  for entry in HUP:129 INT:130 SEGV:139 ABRT:134; do
+    signal=${entry%:*}
+    start 170 60
+    wait_for "the title before SIG$signal" braille
+    kill -"$signal" "$(game_pid)"
+    wait_for "the end after SIG$signal" ended
+    expect_status "${entry#*:}"
+    expect_restored
+    tm kill-server
+    rm -f "$work/status" "$work/stty"
+  done
   ;;
 
 suspend_resize_break)

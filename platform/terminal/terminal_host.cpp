@@ -83,7 +83,8 @@ class Sound {
 
 class TerminalHost {
  public:
-  TerminalHost(RealtimeSession& session, Sound& sound) : session_(session), sound_(sound) {}
+  TerminalHost(RealtimeSession& session, Sound& sound, bool playedBack)
+      : session_(session), sound_(sound), playedBack_(playedBack) {}
   int run(const GameFunction& game, terminal::Size size);
 
  private:
@@ -105,6 +106,7 @@ class TerminalHost {
 
   RealtimeSession& session_;
   Sound& sound_;
+  const bool playedBack_;  // a replay or the demo: only the break key counts
   int wake_[2] = {-1, -1};
   int signals_ = -1;
   Phase phase_ = Phase::playing;
@@ -308,7 +310,7 @@ void TerminalHost::dispatch(const std::vector<KeyEvent>& events) {
       return;
     }
     if (event.isBreak) keyboard.pressBreak();
-    else keyboard.press(event.key);
+    else if (!playedBack_) keyboard.press(event.key);
   }
 }
 
@@ -347,7 +349,7 @@ int runTerminal(const HostOptions& options, const GameFunction& game) {
     return 2;
   }
   Sound sound(session, options);
-  TerminalHost host(session, sound);
+  TerminalHost host(session, sound, !options.replayPath.empty() || options.demo);
   return host.run(game, *size);
 }
 

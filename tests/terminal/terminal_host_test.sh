@@ -100,17 +100,18 @@ title_keys_sigterm)
   [ "$(flag alternate_on)" = 1 ] || fail "not on the alternate screen"
   raw_now || fail "not in raw mode"
   [ "$(cyan_cells)" = 0 ] || fail "cyan on the title screen"
-  tm send-keys -t rr Space
+  # A lone ESC (the Esc key once the wait for more has run out), then an arrow key's sequence.
+  tm send-keys -t rr Escape
   sleep 0.5
-  tm send-keys -t rr 4
+  tm send-keys -t rr Right
   wait_for "the course's cyan roads" test "$(cyan_cells)" -gt 0
   pid=$(game_pid)
   kill -TERM "$pid"
   wait_for "the game to end" ended
   expect_status 143
   expect_restored
-  grep -q 'poll 32$' "$work/trace" || fail "the first key did not reach the game"
-  grep -q 'poll 52$' "$work/trace" || fail "the second key did not reach the game"
+  grep -q 'poll 27$' "$work/trace" || fail "Esc did not reach the game"
+  grep -q 'poll 0,77$' "$work/trace" || fail "the right arrow did not reach the game"
   grep -q 'line 1 31 319 31 1$' "$work/trace" || fail "the course was not drawn"
   grep -q 'end closed$' "$work/trace" || fail "no end line in the trace"
   ;;

@@ -37,16 +37,16 @@ wait_for() {
   done
 }
 
-# Starts the game in a pane of COLUMNS x ROWS from an interactive shell, so
-# Ctrl+Z stops it as a job. The game runs in a subshell that afterwards
-# records the status and the terminal mode the game left behind, before the
+# Starts the game (with one more option, if given) in a pane of COLUMNS x ROWS
+# from an interactive shell, so Ctrl+Z stops it as a job. The game runs in a
+# subshell that afterwards records the status and the terminal mode the game left behind, before the
 # interactive shell could mend anything.
 start() {
   tm new-session -d -s rr -x "$1" -y "$2" "bash --norc --noprofile -i"
   tm set -g window-size manual
   pane_started=1
   pane_tty=$(tm display -p -t rr '#{pane_tty}')
-  tm send-keys -t rr "clear; ulimit -c 0; ( $exe --terminal --mute --trace $work/trace 2>$work/err; echo \$? >$work/status.tmp; stty -a >$work/stty; mv $work/status.tmp $work/status )" Enter
+  tm send-keys -t rr "clear; ulimit -c 0; ( $exe --terminal --mute ${3:-} --trace $work/trace 2>$work/err; echo \$? >$work/status.tmp; stty -a >$work/stty; mv $work/status.tmp $work/status )" Enter
   wait_for "the game to start" game_running
 }
 
@@ -165,6 +165,21 @@ suspend_resize_break)
   expect_status 0
   expect_restored
   grep -q 'ramp-rider: \*Break\*' "$work/err" || fail "no break report on standard error"
+  ;;
+
+demo_win)
+  # The whole game played by the autopilot (about three and a half minutes):
+  # after the win the terminal is restored and the status is 0.
+  start 170 60 --demo
+  wait_for "the demo's title" braille
+  i=0
+  until ended; do
+    i=$((i + 1))
+    [ $i -gt 600 ] && fail "the demo did not end within ten minutes"
+    sleep 1
+  done
+  expect_status 0
+  expect_restored
   ;;
 
 triple_break)

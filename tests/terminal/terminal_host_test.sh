@@ -39,8 +39,8 @@ wait_for() {
 
 # Starts the game (with one more option, if given) in a pane of COLUMNS x ROWS
 # from an interactive shell, so Ctrl+Z stops it as a job. The game runs in a
-# subshell that afterwards records the status and the terminal mode the game left behind, before the
-# interactive shell could mend anything.
+# subshell that afterwards records the status and the terminal mode the game
+# left behind, before the interactive shell could mend anything.
 start() {
   tm new-session -d -s rr -x "$1" -y "$2" "bash --norc --noprofile -i"
   tm set -g window-size manual

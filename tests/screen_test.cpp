@@ -206,8 +206,8 @@ TEST(ScreenText, MoveCursorLimits) {
   Screen screen;
   screen.moveCursor(25, 1);
   screen.moveCursor(1, 40);
-  for (auto [row, column] : std::vector<std::pair<int, int>>{{26, 1}, {0, 1}, {1, 0}, {1, 41}})
-    expectIllegal([&] { screen.moveCursor(row, column); });
+  for (const auto& cell : std::vector<std::pair<int, int>>{{26, 1}, {0, 1}, {1, 0}, {1, 41}})
+    expectIllegal([&] { screen.moveCursor(cell.first, cell.second); });
   EXPECT_EQ(screen.cursorRow(), 1);
   EXPECT_EQ(screen.cursorColumn(), 40);
 }

@@ -3,7 +3,7 @@
 # asking apt only for the packages that are missing (with sudo when not root).
 set -euo pipefail
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev
-          xvfb xauth tmux)
+          xvfb xauth xdotool tmux)
 [ "${1:-}" = "--ci" ] && packages+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,4 @@
+# The window, played with real keystrokes and recorded, against its headless replay.
+add_test(NAME window_record_replay
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/record_replay_test.sh $<TARGET_FILE:ramp-rider>)
+set_tests_properties(window_record_replay PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)

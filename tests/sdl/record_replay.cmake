@@ -2,3 +2,7 @@
 add_test(NAME window_record_replay
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/record_replay_test.sh $<TARGET_FILE:ramp-rider>)
 set_tests_properties(window_record_replay PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+
+# The demo in the window.
+add_test(NAME window_demo COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/demo_window_test.sh $<TARGET_FILE:ramp-rider>)
+set_tests_properties(window_demo PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)

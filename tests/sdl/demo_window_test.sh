@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The demo runs in the window too: it passes both title screens by itself and
+# opens the throttle; closing the window then ends it with status 0.
+set -u
+exe=$1
+command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
+work=$(mktemp -d)
+display=140
+while [ -e "/tmp/.X${display}-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 800x600x24 >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+sleep 1
+DISPLAY=":$display" "$exe" --window --demo --mute --trace "$work/demo.trace" 2>"$work/stderr" &
+game=$!
+sleep 7
+kill -TERM "$game"
+wait "$game"
+status=$?
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+[ "$status" -eq 0 ] || fail "status $status after closing: $(cat "$work/stderr")"
+[ "$(grep -c ' poll 32$' "$work/demo.trace")" -eq 2 ] || fail "the demo did not pass both title screens"
+grep -q ' poll 54$' "$work/demo.trace" || fail "the demo did not open the throttle"
+grep -q ' tone 4[2-9] 16$' "$work/demo.trace" || fail "the engine tone did not rise"
+[ "$failures" -eq 0 ] && echo "the demo plays in the window"
+[ "$failures" -eq 0 ]

@@ -5,8 +5,18 @@
 #include <cstdlib>
 
 #include "platform/clock.h"
+#include "platform/real_clock.h"
 
 namespace rr {
+
+AudioFeed::AudioFeed(Clock& clock) : clock_(clock), realClock_(dynamic_cast<RealClock*>(&clock)) {}
+
+double AudioFeed::scheduleNow() const {
+  // The real clock's game time moves in steps at the game's waits; between
+  // them the schedule runs on with the wall clock, less the stalls.
+  if (realClock_) return realClock_->wallNow() - realClock_->stallOffset();
+  return clock_.now();
+}
 
 void AudioFeed::play(double start, int divisor, int units) {
   std::lock_guard lock(mutex_);
@@ -24,7 +34,7 @@ double AudioFeed::lead() const {
 }
 
 void AudioFeed::fill(std::span<float> out) {
-  const std::int64_t due = audioSampleAt(clock_.now()) - kLatencySamples;
+  const std::int64_t due = audioSampleAt(scheduleNow()) - kLatencySamples;
   std::lock_guard lock(mutex_);
   std::int64_t first = renderer_.position();
   std::size_t held = 0;
@@ -32,10 +42,7 @@ void AudioFeed::fill(std::span<float> out) {
   if (!started_ || std::abs(lead) > kResyncSamples) {
     started_ = true;
     lead_ = 0;
-    // Behind: jump to the clock. Ahead (the clock has only just started):
-    // wait in silence for it to catch up.
-    if (lead < 0) first = due;
-    held = static_cast<std::size_t>(std::clamp<std::int64_t>(lead, 0, static_cast<std::int64_t>(out.size())));
+    first = due;
   } else {
     // Averaged over about half a second of buffers.
     lead_ += (static_cast<double>(lead) - lead_) / 24;

@@ -15,6 +15,7 @@
 namespace rr {
 
 class Clock;
+class RealClock;
 
 class AudioFeed {
  public:
@@ -26,7 +27,7 @@ class AudioFeed {
   // Beyond this the device has stalled: jump to the clock at once.
   static constexpr std::int64_t kResyncSamples = 12000;  // 250 ms
 
-  explicit AudioFeed(Clock& clock) : clock_(clock) {}
+  explicit AudioFeed(Clock& clock);
 
   // From the game's thread.
   void play(double start, int divisor, int units);
@@ -41,7 +42,11 @@ class AudioFeed {
   double lead() const;
 
  private:
+  // Where the game's schedule stands at this moment.
+  double scheduleNow() const;
+
   Clock& clock_;
+  RealClock* realClock_;
   mutable std::mutex mutex_;
   ToneRenderer renderer_;
   std::atomic<bool> muted_{false};

@@ -89,6 +89,7 @@ void ToneRenderer::square(std::span<float> out, double step) {
 }
 
 void ToneRenderer::render(std::int64_t first, std::span<float> out) {
+  if (first < position_) position_ = first;
   skipTo(first);
   std::size_t done = 0;
   while (done < out.size()) {

@@ -36,7 +36,9 @@ class ToneRenderer {
 
   // Writes the samples from `first` on. Ranges follow one another; a range
   // that starts later than the last one ended skips the gap (the schedule
-  // runs on through it, keeping the waveform's phase).
+  // runs on through it, keeping the waveform's phase); one that starts
+  // earlier goes back to there (the device lost its place), without bringing
+  // back tones already finished.
   void render(std::int64_t first, std::span<float> out);
   // The next sample to be rendered.
   std::int64_t position() const { return position_; }

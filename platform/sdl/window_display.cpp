@@ -1,15 +1,9 @@
 #include "platform/sdl/window_display.h"
 
-#include "platform/headless/png_writer.h"
+#include <algorithm>
+#include <cstring>
 
 namespace rr {
-namespace {
-
-constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
-
-Uint32 argb(const Rgb& c) { return 0xFF000000u | Uint32{c.r} << 16 | Uint32{c.g} << 8 | c.b; }
-
-}  // namespace
 
 std::string WindowDisplay::open(const HostOptions& options) {
   options_ = options;
@@ -32,6 +26,9 @@ std::string WindowDisplay::open(const HostOptions& options) {
     close();
     return error;
   }
+  // Drawn in the window's own format the copy to it is a plain copy.
+  const Uint32 windowFormat = SDL_GetWindowPixelFormat(window_);
+  if (windowFormat == SDL_PIXELFORMAT_RGB888) textureFormat_ = windowFormat;
   if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
   return {};
 }
@@ -46,31 +43,30 @@ void WindowDisplay::close() {
 }
 
 void WindowDisplay::show(const Raster& pixels) {
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth;
+    if (std::memcmp(&pixels_[at], &pixels[at], kScreenWidth) != 0) {
+      staleTop_ = std::min(staleTop_, y);
+      staleBottom_ = std::max(staleBottom_, y);
+    }
+  }
   pixels_ = pixels;
-  stale_ = true;
 }
 
 bool WindowDisplay::upload() {
-  void* data = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &data, &pitch) != 0) return false;
-  static const Uint32 colours[4] = {argb(kPalette[0]), argb(kPalette[1]), argb(kPalette[2]), argb(kPalette[3])};
-  const int fx = layout_.factorX;
-  const int fy = layout_.factorY;
-  auto* bytes = static_cast<std::uint8_t*>(data);
-  for (int y = 0; y < kScreenHeight; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(bytes + static_cast<std::ptrdiff_t>(y) * fy * pitch);
-    const std::uint8_t* source = &pixels_[static_cast<std::size_t>(y) * kScreenWidth];
-    Uint32* out = row;
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const Uint32 colour = colours[source[x] & 3];
-      for (int i = 0; i < fx; ++i) *out++ = colour;
-    }
-    for (int i = 1; i < fy; ++i)
-      SDL_memcpy(bytes + (static_cast<std::ptrdiff_t>(y) * fy + i) * pitch, row, sizeof(Uint32) * kScreenWidth * fx);
+  if (staleTop_ > staleBottom_) return true;
+  int first = 0, last = -1;
+  scaler_.outputRows(staleTop_, staleBottom_, first, last);
+  if (first <= last) {
+    const SDL_Rect rows{0, first, scaler_.width(), last - first + 1};
+    void* data = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, &rows, &data, &pitch) != 0) return false;
+    scaler_.draw(pixels_, first, last, static_cast<std::uint32_t*>(data), pitch / 4);
+    SDL_UnlockTexture(texture_);
   }
-  SDL_UnlockTexture(texture_);
-  stale_ = false;
+  staleTop_ = kScreenHeight;
+  staleBottom_ = -1;
   return true;
 }
 
@@ -79,17 +75,19 @@ void WindowDisplay::present() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   const PictureLayout layout = layoutPicture(w, h, options_.squarePixels, options_.integerScale);
-  if (!texture_ || layout.factorX != layout_.factorX || layout.factorY != layout_.factorY) {
+  if (!texture_ || !(layout == layout_)) {
     if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STREAMING,
-                                 kScreenWidth * layout.factorX, kScreenHeight * layout.factorY);
-    stale_ = true;
+    texture_ = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, layout.picture.w,
+                                 layout.picture.h);
+    if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    layout_ = layout;
+    scaler_.setLayout(layout);
+    staleTop_ = 0;
+    staleBottom_ = kScreenHeight - 1;
   }
-  layout_ = layout;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (texture_ && (!stale_ || upload())) {
-    SDL_SetTextureScaleMode(texture_, layout.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  if (texture_ && upload()) {
     const SDL_Rect target{layout.picture.x, layout.picture.y, layout.picture.w, layout.picture.h};
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   }

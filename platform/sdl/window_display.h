@@ -10,6 +10,7 @@
 #include "platform/host_options.h"
 #include "platform/screen.h"
 #include "platform/sdl/window_layout.h"
+#include "platform/sdl/window_scaler.h"
 
 namespace rr {
 
@@ -36,16 +37,20 @@ class WindowDisplay {
   std::vector<std::uint32_t> readBack(int& width, int& height);
 
  private:
-  // Repeats every pixel factorX x factorY times into the texture.
+  // Redraws the texture's rows that the changed raster rows reach.
   bool upload();
 
   HostOptions options_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  Uint32 textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
   PictureLayout layout_{};
+  PictureScaler scaler_;
   Raster pixels_{};
-  bool stale_ = true;  // the texture does not hold pixels_ yet
+  // Raster rows the texture does not show yet (none when top > bottom).
+  int staleTop_ = 0;
+  int staleBottom_ = kScreenHeight - 1;
 };
 
 }  // namespace rr

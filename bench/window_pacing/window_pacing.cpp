@@ -1,0 +1,239 @@
+// window_pacing: plays the window mode under its own Xvfb for a minute and
+// more of riding frames, with a blank SDL2 window presenting 12 times a second
+// and an idle title screen beside it, and prints the pacing (from the trace's
+// measured times), the CPU time and the peak memory of each.
+//
+//   window_pacing [SECONDS] [--integer-scale] [--square-pixels]
+//   (default 65 s of riding, the default sharp 4:3 picture)
+#include <SDL.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "bench/window_pacing/trace_pacing.h"
+#include "game/steps.h"
+#include "platform/program.h"
+#include "platform/sdl/window_host.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Seconds = std::chrono::duration<double>;
+
+void pushQuitAfter(Seconds wait) {
+  std::thread([wait] {
+    std::this_thread::sleep_for(wait);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  }).detach();
+}
+
+void pushTyped(const char* text, SDL_Keycode sym) {
+  SDL_Event down{};
+  down.type = SDL_KEYDOWN;
+  down.key.keysym.sym = sym;
+  down.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+  SDL_PushEvent(&down);
+  SDL_Event typed{};
+  typed.type = SDL_TEXTINPUT;
+  SDL_strlcpy(typed.text.text, text, sizeof typed.text.text);
+  SDL_PushEvent(&typed);
+  SDL_Event up = down;
+  up.type = SDL_KEYUP;
+  SDL_PushEvent(&up);
+}
+
+// The game as a player starts it: a key for each title screen, then "6" once,
+// so the rider rolls along the roads (the ramp is about 100 s away).
+int playChild(const std::string& tracePath, double seconds, const std::string& display) {
+  rr::HostOptions options;
+  options.mode = rr::HostOptions::Mode::window;
+  options.tracePath = tracePath;
+  options.integerScale = display.find('i') != std::string::npos;
+  options.squarePixels = display.find('s') != std::string::npos;
+  auto game = [seconds](rr::Platform& p) {
+    std::thread([] {
+      std::this_thread::sleep_for(500ms);
+      pushTyped(" ", SDLK_SPACE);
+      std::this_thread::sleep_for(300ms);
+      pushTyped(" ", SDLK_SPACE);
+      std::this_thread::sleep_for(700ms);
+      pushTyped("6", SDLK_6);
+    }).detach();
+    pushQuitAfter(Seconds(seconds + 1.5));
+    rr::runGame(p);
+  };
+  return rr::runWindow(options, game);
+}
+
+// The first title screen, untouched.
+int titleChild(double seconds) {
+  rr::HostOptions options;
+  options.mode = rr::HostOptions::Mode::window;
+  return rr::runWindow(options, [seconds](rr::Platform& p) {
+    pushQuitAfter(Seconds(seconds));
+    rr::runGame(p);
+  });
+}
+
+// The yardstick: an empty SDL2 window (same renderer) presenting 12 times a second.
+int blankChild(double seconds) {
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 2;
+  SDL_Window* window = SDL_CreateWindow("blank", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, 0);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  if (!renderer) return 2;
+  const Uint64 start = SDL_GetTicks64();
+  const Uint64 end = start + static_cast<Uint64>(seconds * 1000);
+  for (Uint64 next = start; next < end;) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    next += 1000 / 12;
+    SDL_Event event;
+    for (Uint64 now = SDL_GetTicks64(); now < next; now = SDL_GetTicks64())
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(next - now)) && event.type == SDL_QUIT) next = end;
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
+
+struct Child {
+  const char* name;
+  pid_t pid = -1;
+  rusage usage{};
+  int status = 0;
+  double wall = 0;
+};
+
+pid_t spawn(const std::vector<std::string>& args) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv("/proc/self/exe", argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+bool startXvfb(pid_t& pid) {
+  int fds[2];
+  if (::pipe(fds) != 0) return false;
+  pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    if (FILE* null = std::fopen("/dev/null", "w")) ::dup2(fileno(null), 2);
+    const std::string fd = std::to_string(fds[1]);
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::string number;
+  char c;
+  while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(fds[0]);
+  if (number.empty()) return false;
+  ::setenv("DISPLAY", (":" + number).c_str(), 1);
+  return true;
+}
+
+double cpuSeconds(const rusage& u) {
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
+    const std::string role = argv[2];
+    const double seconds = std::atof(argv[3]);
+    if (role == "play") return playChild(argv[4], seconds, argc > 5 ? argv[5] : "");
+    if (role == "title") return titleChild(seconds);
+    return blankChild(seconds);
+  }
+  double seconds = 65;
+  std::string display;  // i: integer scale, s: square pixels
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--integer-scale") == 0) display += 'i';
+    else if (std::strcmp(argv[i], "--square-pixels") == 0) display += 's';
+    else if ((seconds = std::atof(argv[i])) < 1) {
+      std::fprintf(stderr, "usage: window_pacing [SECONDS] [--integer-scale] [--square-pixels]\n");
+      return 2;
+    }
+  }
+  pid_t xvfb = -1;
+  if (!startXvfb(xvfb)) {
+    std::fprintf(stderr, "window_pacing: cannot start Xvfb (apt-get install xvfb)\n");
+    return 2;
+  }
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // the same timing as with a device, and no noise here
+  const std::string trace = (std::filesystem::temp_directory_path() /
+                             ("window-pacing-" + std::to_string(::getpid()) + ".trace")).string();
+  const std::string length = std::to_string(seconds);
+  std::printf("window_pacing: %.0f s of riding on Xvfb %s\n", seconds, std::getenv("DISPLAY"));
+  std::fflush(stdout);
+
+  Child children[] = {{"playing"}, {"title screen"}, {"blank SDL2 window, 12 presents/s"}};
+  const auto start = std::chrono::steady_clock::now();
+  children[0].pid = spawn({"window_pacing", "--child", "play", length, trace, display});
+  children[1].pid = spawn({"window_pacing", "--child", "title", length});
+  children[2].pid = spawn({"window_pacing", "--child", "blank", length});
+  for (int left = 3; left > 0; --left) {
+    int status = 0;
+    rusage usage{};
+    const pid_t pid = ::wait4(-1, &status, 0, &usage);
+    for (Child& child : children)
+      if (child.pid == pid) {
+        child.usage = usage;
+        child.status = status;
+        child.wall = Seconds(std::chrono::steady_clock::now() - start).count();
+      }
+  }
+  ::kill(xvfb, SIGTERM);
+  ::waitpid(xvfb, nullptr, 0);
+
+  std::ifstream in(trace);
+  const rr::PacingFigures pacing = rr::measurePacing(in);
+  std::filesystem::remove(trace);
+  std::printf("\npacing (%d frames, %.1f s):\n", pacing.frames, pacing.seconds);
+  std::printf("  mean frame period   %.4f units (goal 96 +- 0.05 %%: %s)\n", pacing.meanPeriod,
+              verdict(pacing.frames > 0 && std::abs(pacing.meanPeriod - 96) <= 0.048));
+  std::printf("  drift, last frame   %+.3f units (goal under 1: %s)\n", pacing.drift,
+              verdict(pacing.frames > 0 && std::abs(pacing.drift) < 1));
+  std::printf("  tone start late p99 %.3f ms, max %.3f ms (goal p99 under 2 ms: %s)\n", pacing.lateness99Ms,
+              pacing.latenessMaxMs, verdict(pacing.lateness99Ms < 2));
+  if (pacing.seconds < 60) std::printf("  (fewer than 60 s of frames: give more SECONDS)\n");
+
+  std::printf("\nCPU and peak memory (wall time of each process):\n");
+  const double cpuGoal[] = {2.0, 0.5, 100};
+  for (int i = 0; i < 3; ++i) {
+    const Child& c = children[i];
+    const double share = 100 * cpuSeconds(c.usage) / c.wall;
+    const double mb = static_cast<double>(c.usage.ru_maxrss) / 1024;
+    std::printf("  %-34s %6.2f %% of a core (%.2f s CPU in %.1f s), peak %.1f MB", c.name, share,
+                cpuSeconds(c.usage), c.wall, mb);
+    if (i < 2) std::printf("  [goal <= %.1f %%: %s; < 20 MB: %s]", cpuGoal[i], verdict(share <= cpuGoal[i]), verdict(mb < 20));
+    std::printf("%s\n", WIFEXITED(c.status) && WEXITSTATUS(c.status) == 0 ? "" : "  (did not exit cleanly)");
+  }
+  return 0;
+}

@@ -1,0 +1,98 @@
+#include "platform/sdl/window_scaler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/headless/png_writer.h"
+
+namespace rr {
+namespace {
+
+std::uint32_t colourOf(int c) {
+  const Rgb& rgb = kPalette[c & 3];
+  return std::uint32_t{rgb.r} << 16 | std::uint32_t{rgb.g} << 8 | rgb.b;
+}
+
+std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+  if (a == b || weight == 0) return a;
+  const std::uint32_t keep = 256 - weight;
+  const std::uint32_t redBlue = (((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * weight) >> 8) & 0xFF00FFu;
+  const std::uint32_t green = (((a & 0x00FF00u) * keep + (b & 0x00FF00u) * weight) >> 8) & 0x00FF00u;
+  return redBlue | green;
+}
+
+}  // namespace
+
+std::vector<PictureScaler::Tap> PictureScaler::taps(int sourceSize, int factor, int outputSize) {
+  const int repeated = sourceSize * factor;
+  std::vector<Tap> out(static_cast<std::size_t>(std::max(outputSize, 0)));
+  for (int i = 0; i < outputSize; ++i) {
+    Tap& tap = out[static_cast<std::size_t>(i)];
+    if (outputSize == repeated) {
+      tap.a = tap.b = static_cast<std::uint16_t>(i / factor);
+      continue;
+    }
+    // Linear sampling of the repeated picture at this output pixel's centre.
+    const double u = std::max(0.0, (i + 0.5) * repeated / outputSize - 0.5);
+    const int i0 = std::min(static_cast<int>(u), repeated - 1);
+    const int i1 = std::min(i0 + 1, repeated - 1);
+    int weight = static_cast<int>(std::lround((u - i0) * 256));
+    int a = i0 / factor, b = i1 / factor;
+    if (weight >= 256) a = b, weight = 0;
+    if (a == b) weight = 0;
+    tap = {static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(weight ? b : a),
+           static_cast<std::uint16_t>(weight)};
+  }
+  return out;
+}
+
+void PictureScaler::setLayout(const PictureLayout& layout) {
+  columns_ = taps(kScreenWidth, layout.factorX, layout.picture.w);
+  rows_ = taps(kScreenHeight, layout.factorY, layout.picture.h);
+}
+
+void PictureScaler::outputRows(int top, int bottom, int& first, int& last) const {
+  first = height();
+  last = -1;
+  for (int i = 0; i < height(); ++i) {
+    const Tap& tap = rows_[static_cast<std::size_t>(i)];
+    if ((tap.a >= top && tap.a <= bottom) || (tap.b >= top && tap.b <= bottom)) {
+      first = std::min(first, i);
+      last = i;
+    }
+  }
+}
+
+void PictureScaler::sourceRow(const Raster& raster, int y, std::uint32_t* out) const {
+  const std::uint8_t* row = &raster[static_cast<std::size_t>(y) * kScreenWidth];
+  for (const Tap& tap : columns_) *out++ = blend(colourOf(row[tap.a]), colourOf(row[tap.b]), tap.weight);
+}
+
+void PictureScaler::draw(const Raster& raster, int first, int last, std::uint32_t* out, int pitchPixels) const {
+  const std::size_t w = columns_.size();
+  std::vector<std::uint32_t> upper(w), lower(w);
+  int upperRow = -1, lowerRow = -1;
+  const Tap* previous = nullptr;
+  for (int i = first; i <= last; ++i, out += pitchPixels) {
+    const Tap& tap = rows_[static_cast<std::size_t>(i)];
+    // Rows repeated from the same source rows are copies of the one above.
+    if (previous && tap.a == previous->a && tap.b == previous->b && tap.weight == previous->weight) {
+      std::memcpy(out, out - pitchPixels, w * sizeof(std::uint32_t));
+      continue;
+    }
+    previous = &tap;
+    if (upperRow != tap.a) {
+      if (lowerRow == tap.a) std::swap(upper, lower), std::swap(upperRow, lowerRow);
+      else sourceRow(raster, tap.a, upper.data()), upperRow = tap.a;
+    }
+    if (tap.weight == 0) {
+      std::memcpy(out, upper.data(), w * sizeof(std::uint32_t));
+      continue;
+    }
+    if (lowerRow != tap.b) sourceRow(raster, tap.b, lower.data()), lowerRow = tap.b;
+    for (std::size_t x = 0; x < w; ++x) out[x] = blend(upper[x], lower[x], tap.weight);
+  }
+}
+
+}  // namespace rr

@@ -1,0 +1,41 @@
+#pragma once
+// Draws the 320 x 200 raster at the picture's size in the window: each pixel
+// repeated by the whole factors, then the remainder smoothed linearly, in one
+// pass. Only the rows a change of the raster touches are redrawn, so a
+// riding frame costs a few rows, not the window.
+#include <cstdint>
+#include <vector>
+
+#include "platform/screen.h"
+#include "platform/sdl/window_layout.h"
+
+namespace rr {
+
+class PictureScaler {
+ public:
+  // Where each output column (or row) takes its colour from: source pixel a,
+  // blended with b by weight/256.
+  struct Tap {
+    std::uint16_t a = 0, b = 0, weight = 0;
+  };
+  // The taps for `sourceSize` pixels repeated `factor` times and then
+  // stretched linearly to `outputSize` (none needed when that is exact).
+  static std::vector<Tap> taps(int sourceSize, int factor, int outputSize);
+
+  void setLayout(const PictureLayout& layout);
+  int width() const { return static_cast<int>(columns_.size()); }
+  int height() const { return static_cast<int>(rows_.size()); }
+
+  // The output rows that raster rows [top, bottom] reach.
+  void outputRows(int top, int bottom, int& first, int& last) const;
+  // Draws output rows [first, last] as 0xRRGGBB into `out` (row `first` at `out`).
+  void draw(const Raster& raster, int first, int last, std::uint32_t* out, int pitchPixels) const;
+
+ private:
+  void sourceRow(const Raster& raster, int y, std::uint32_t* out) const;
+
+  std::vector<Tap> columns_;
+  std::vector<Tap> rows_;
+};
+
+}  // namespace rr

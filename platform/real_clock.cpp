@@ -60,7 +60,7 @@ void RealClock::waitUntil(double deadline) {
     // Input arrived before the deadline: the game's time moves to that moment.
     now_ = std::clamp(static_cast<std::int64_t>(std::floor(wall)), now_.load(), target);
   } else {
-    if (wall - static_cast<double>(target) > kStallUnits) offset_ += wall - static_cast<double>(target);
+    if (wall - static_cast<double>(target) > kStallUnits) offset_ = offset_ + (wall - static_cast<double>(target));
     now_ = target;
   }
   deliverDue();

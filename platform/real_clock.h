@@ -59,7 +59,7 @@ class RealClock : public Clock {
   bool pending_ = false;
   std::atomic<bool> closed_{false};
   std::atomic<std::int64_t> now_{0};
-  double offset_ = 0;
+  std::atomic<double> offset_{0};  // read by the audio thread
   KeyFeed feed_;
   std::function<void()> beforeWait_;
 };

@@ -1,5 +1,8 @@
 #include "platform/sdl/audio_output.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <SDL.h>
 
 #include <atomic>
@@ -30,10 +33,39 @@ void fillBuffer(void* user, Uint8* stream, int bytes) {
 
 }  // namespace
 
+namespace {
+
+// The sound library's ALSA back-end writes its own diagnostics to standard
+// error when the machine has no sound card; the game says it once, plainly.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStandardError() { restore(); }
+  void restore() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
+
+}  // namespace
+
 std::unique_ptr<AudioOutput> AudioOutput::open(Clock& clock, bool muted, std::ostream& errors) {
+  QuietStandardError quiet;
   auto impl = std::make_unique<Impl>(clock);
   impl->feed.setMuted(muted);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    quiet.restore();
     errors << "ramp-rider: no audio device (" << SDL_GetError() << "); playing without sound\n";
     return nullptr;
   }
@@ -47,6 +79,7 @@ std::unique_ptr<AudioOutput> AudioOutput::open(Clock& clock, bool muted, std::os
   SDL_AudioSpec have{};
   // No changes allowed: SDL converts to whatever the device takes.
   impl->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  quiet.restore();
   if (impl->device == 0) {
     errors << "ramp-rider: no audio device (" << SDL_GetError() << "); playing without sound\n";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -7,6 +7,7 @@
 #include <deque>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "platform/headless/png_writer.h"
 #include "platform/realtime/realtime_session.h"
@@ -22,9 +23,32 @@ namespace {
 // Three break presses within this time leave the program at once.
 constexpr Uint64 kBreakBurstMs = 1000;
 
+// SDL falls back to its invisible offscreen driver when no window system
+// answers; a window there would be a game nobody sees.
+bool invisibleDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::getenv("SDL_VIDEODRIVER")) return false;
+  return SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
+}
+
+bool displayNamed() {
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+}
+
+constexpr const char* kNoDisplay = "no display to show it on (DISPLAY and WAYLAND_DISPLAY are not set; try --terminal)";
+
 struct SdlVideo {
-  bool up = false;
-  SdlVideo() : up(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+  std::string error;
+  SdlVideo() {
+    if (!displayNamed()) error = kNoDisplay;
+    else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) error = SDL_GetError();
+    else if (invisibleDriver()) {
+      const char* x11 = std::getenv("DISPLAY");
+      const char* wayland = std::getenv("WAYLAND_DISPLAY");
+      error = std::string("the display ") + (x11 ? x11 : "") + (x11 && wayland ? " / " : "") + (wayland ? wayland : "") +
+              " does not answer (try --terminal)";
+    }
+  }
   ~SdlVideo() { SDL_Quit(); }
 };
 
@@ -290,10 +314,9 @@ void WindowHost::leave() {
 }  // namespace
 
 bool displayAvailable() {
-  const bool named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
-  if (!named) return false;
+  if (!displayNamed()) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  const bool displays = SDL_GetNumVideoDisplays() > 0;
+  const bool displays = SDL_GetNumVideoDisplays() > 0 && !invisibleDriver();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return displays;
 }
@@ -302,8 +325,8 @@ int runWindow(const HostOptions& options, const GameFunction& game) { return run
 
 int runWindow(const HostOptions& options, const GameFunction& game, const WindowProbe& probe) {
   SdlVideo video;
-  if (!video.up) {
-    std::cerr << "ramp-rider: cannot open a window: " << SDL_GetError() << '\n';
+  if (!video.error.empty()) {
+    std::cerr << "ramp-rider: cannot open a window: " << video.error << '\n';
     return 2;
   }
   WindowHost host(options, probe);

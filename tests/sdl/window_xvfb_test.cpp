@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "game/steps.h"
 #include "platform/headless/png_writer.h"
@@ -147,6 +149,7 @@ class WindowXvfb : public ::testing::Test {
     if (!onPath("Xvfb")) return;
     server_ = new Xvfb;
     if (server_->start()) {
+      saved_ = {keep("DISPLAY"), keep("SDL_VIDEODRIVER"), keep("SDL_AUDIODRIVER")};
       ::setenv("DISPLAY", server_->display().c_str(), 1);
       ::unsetenv("SDL_VIDEODRIVER");
       ::setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -156,6 +159,14 @@ class WindowXvfb : public ::testing::Test {
     if (server_) server_->stop();
     delete server_;
     server_ = nullptr;
+    for (const auto& [name, value] : saved_)
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    saved_.clear();
+  }
+  static std::pair<std::string, std::optional<std::string>> keep(const char* name) {
+    const char* value = std::getenv(name);
+    return {name, value ? std::optional<std::string>(value) : std::nullopt};
   }
   void SetUp() override {
     if (!server_) GTEST_SKIP() << "Xvfb is not installed";
@@ -196,12 +207,14 @@ class WindowXvfb : public ::testing::Test {
   }
 
   static Xvfb* server_;
+  static std::vector<std::pair<std::string, std::optional<std::string>>> saved_;  // the environment before
   HostOptions options_;
   std::filesystem::path trace_;
   std::atomic<bool> hung_{false};
 };
 
 Xvfb* WindowXvfb::server_ = nullptr;
+std::vector<std::pair<std::string, std::optional<std::string>>> WindowXvfb::saved_;
 
 // The title as the platform's own screen draws it.
 Raster titleLine() {

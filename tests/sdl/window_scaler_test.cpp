@@ -1,0 +1,66 @@
+// The picture's scaling: whole repeats, then the remainder smoothed, and
+// partial redraws that match a full one.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/sdl/window_scaler.h"
+
+namespace rr {
+namespace {
+
+using Tap = PictureScaler::Tap;
+
+std::vector<int> column(const std::vector<Tap>& taps, int member) {
+  std::vector<int> out;
+  for (const Tap& t : taps) out.push_back(member == 0 ? t.a : member == 1 ? t.b : t.weight);
+  return out;
+}
+
+TEST(WindowScaler, TapsRepeatThenSmooth) {
+  // Exact repeats: no blending.
+  const auto exact = PictureScaler::taps(3, 2, 6);
+  EXPECT_EQ(column(exact, 0), (std::vector<int>{0, 0, 1, 1, 2, 2}));
+  EXPECT_EQ(column(exact, 2), (std::vector<int>{0, 0, 0, 0, 0, 0}));
+  // 2 rows repeated to 4, stretched to 5: only the output row across the
+  // boundary blends, half and half.
+  const auto stretched = PictureScaler::taps(2, 2, 5);
+  EXPECT_EQ(column(stretched, 0), (std::vector<int>{0, 0, 0, 1, 1}));
+  EXPECT_EQ(column(stretched, 1), (std::vector<int>{0, 0, 1, 1, 1}));
+  EXPECT_EQ(column(stretched, 2), (std::vector<int>{0, 0, 128, 0, 0}));
+  // 200 rows to the 4:3 picture's 480: every source row is reached, in order.
+  const auto rows = PictureScaler::taps(200, 2, 480);
+  ASSERT_EQ(rows.size(), 480u);
+  EXPECT_EQ(rows.front().a, 0);
+  EXPECT_EQ(rows.back().a, 199);
+  for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_LE(rows[i - 1].a, rows[i].a);
+}
+
+TEST(WindowScaler, PartialRedrawMatchesFullDraw) {
+  for (const PictureLayout& layout : {PictureLayout{{0, 0, 640, 480}, 2, 2, true},
+                                      PictureLayout{{0, 0, 1440, 1080}, 4, 5, true},
+                                      PictureLayout{{0, 0, 960, 600}, 3, 3, false}}) {
+    PictureScaler scaler;
+    scaler.setLayout(layout);
+    const int w = scaler.width(), h = scaler.height();
+    ASSERT_EQ(w, layout.picture.w);
+    ASSERT_EQ(h, layout.picture.h);
+    Raster before{}, after{};
+    for (std::size_t i = 0; i < before.size(); ++i) before[i] = static_cast<std::uint8_t>(i * 7 % 5 % 4);
+    after = before;
+    for (int y = 50; y <= 70; ++y)
+      for (int x = 100; x < 120; ++x) after[static_cast<std::size_t>(y) * kScreenWidth + x] ^= 3;
+
+    std::vector<std::uint32_t> full(static_cast<std::size_t>(w) * h), partial(full.size());
+    scaler.draw(after, 0, h - 1, full.data(), w);
+    scaler.draw(before, 0, h - 1, partial.data(), w);
+    int first = 0, last = -1;
+    scaler.outputRows(50, 70, first, last);
+    ASSERT_LE(first, last);
+    scaler.draw(after, first, last, partial.data() + static_cast<std::size_t>(first) * w, w);
+    EXPECT_TRUE(full == partial) << layout.picture.w << "x" << layout.picture.h;
+  }
+}
+
+}  // namespace
+}  // namespace rr

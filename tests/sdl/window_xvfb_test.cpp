@@ -366,7 +366,13 @@ TEST_F(WindowXvfb, WinClosesTheWindowWithoutWaiting) {
   EXPECT_EQ(lastLine(trace_).substr(lastLine(trace_).find(' ') + 1), "end win");
 }
 
-TEST_F(WindowXvfb, CloseButtonStopsARunningGame) {
+TEST_F(WindowXvfb, CloseButtonStopsARunningGameAndScreenshotsAreWritten) {
+  // F12 writes into the current directory; --screenshot where it is told.
+  const auto dir = std::filesystem::temp_directory_path() / ("rr-window-shots-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  options_.screenshotPath = (dir / "last.png").string();
   bool closed = false;
   const int status = run(
       [](Platform& p) {
@@ -377,12 +383,18 @@ TEST_F(WindowXvfb, CloseButtonStopsARunningGame) {
         bool exact = false;
         if (!closed && !blank(sampleRaster(frame, exact))) {
           closed = true;
+          pushKey(SDLK_F12, KMOD_NONE, nullptr);
+          pushKey(SDLK_PRINTSCREEN, KMOD_NONE, nullptr);
           pushWindowClose();
         }
       });
+  std::filesystem::current_path(cwd);
   EXPECT_TRUE(closed);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(lastLine(trace_).substr(lastLine(trace_).find(' ') + 1), "end closed");
+  for (const char* name : {"ramp-rider-001.png", "ramp-rider-002.png", "last.png"})
+    EXPECT_TRUE(std::filesystem::exists(dir / name) && std::filesystem::file_size(dir / name) > 100) << name;
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

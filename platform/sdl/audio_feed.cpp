@@ -46,7 +46,10 @@ void AudioFeed::fill(std::span<float> out) {
   } else {
     // Averaged over about half a second of buffers.
     lead_ += (static_cast<double>(lead) - lead_) / 24;
-    const std::int64_t quiet = renderer_.quietUntil() - first;
+    // Samples of silence ahead; "never" when nothing is scheduled to sound
+    // (the device's position can be negative, so mind the subtraction).
+    std::int64_t quiet;
+    if (__builtin_sub_overflow(renderer_.quietUntil(), first, &quiet)) quiet = INT64_MAX;
     const auto off = static_cast<std::int64_t>(std::llround(lead_));
     if (off < -kToleranceSamples && quiet > 0) {
       const std::int64_t skip = std::min(-off, quiet);

@@ -72,6 +72,9 @@ class WindowHost {
   void leave();
   void saveScreenshot();
   void presentIfChanged();
+  // A replay or the demo plays the keys: the player's own count only as the
+  // break key and the close button.
+  bool scripted() const { return options_.demo || !options_.replayPath.empty(); }
 
   HostOptions options_;
   WindowProbe probe_;
@@ -188,6 +191,9 @@ void WindowHost::handle(const SDL_Event& event) {
     case SDL_KEYDOWN: handleKeyDown(event.key); break;
     case SDL_KEYUP: repeat_.release(event.key.keysym.scancode); break;
     case SDL_TEXTINPUT: handleText(event.text.text); break;
+    case SDL_AUDIODEVICEREMOVED:
+      if (audio_ && !event.adevice.iscapture) audio_->deviceRemoved(event.adevice.which, std::cerr);
+      break;
     default: break;
   }
 }
@@ -221,12 +227,12 @@ void WindowHost::handleText(const char* text) {
   awaitingText_ = false;
   for (const KeyText& key : mapTextInput(text)) {
     if (fromHeldKey) press(key, heldKey_);
-    else session_.platform().keyboard.press(key);
+    else if (!scripted()) session_.platform().keyboard.press(key);
   }
 }
 
 void WindowHost::press(const KeyText& key, int id) {
-  if (state_ != State::playing) return;
+  if (state_ != State::playing || scripted()) return;
   session_.platform().keyboard.press(key);
   repeat_.hold(id, key, SDL_GetTicks64());
 }

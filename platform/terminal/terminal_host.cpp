@@ -58,6 +58,14 @@ class Sound {
 #endif
   }
   ~Sound() { session_.platform().speaker.setSink(nullptr); }
+  // Notices an audio device that went away (the game plays on silently).
+  void checkDevice(std::ostream& errors) {
+#if RR_TERMINAL_SOUND
+    if (output_) output_->checkDevice(errors);
+#else
+    (void)errors;
+#endif
+  }
   // Silent while the program is stopped (Ctrl+Z), as it was before after.
   void pause(bool paused) {
 #if RR_TERMINAL_SOUND
@@ -154,6 +162,9 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
     if (ready.wake) {
       char bytes[64];
       terminal::drain(wake_[0], bytes, sizeof bytes);
+      std::ostringstream said;
+      sound_.checkDevice(said);
+      deferredErrors_ += said.str();
       show(false);
       if (ended_ && phase_ == Phase::playing) gameEnded();
     }

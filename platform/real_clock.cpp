@@ -57,8 +57,10 @@ void RealClock::waitUntil(double deadline) {
   checkClosed();
   const double wall = wall_() - offset_;
   if (early) {
-    // Input arrived before the deadline: the game's time moves to that moment.
-    now_ = std::clamp(static_cast<std::int64_t>(std::floor(wall)), now_.load(), target);
+    // Input arrived before the deadline: the game's time moves to that moment,
+    // and past the start of the wait, so a break that a recording stamps with
+    // it reaches this same wait in a replay.
+    now_ = std::clamp(static_cast<std::int64_t>(std::floor(wall)), now_.load() + 1, target);
   } else {
     if (wall - static_cast<double>(target) > kStallUnits) offset_ = offset_ + (wall - static_cast<double>(target));
     now_ = target;

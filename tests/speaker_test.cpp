@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/headless/key_recorder.h"
 #include "platform/real_clock.h"
+
+#include <thread>
 #include "test_support.h"
 
 namespace rr {
@@ -138,6 +141,31 @@ TEST(RealClock, ScriptedKeysArriveOnTheGamesTimeAndCloseEndsWaits) {
   clock.close();
   EXPECT_THROW(clock.waitUntil(100), RunStopped);
   EXPECT_THROW(clock.waitForInput(), RunStopped);
+}
+
+}  // namespace
+}  // namespace rr
+
+namespace rr {
+namespace {
+
+// A break pressed at once after a tone starts is stamped past that start, so
+// a replay of the recording ends at the same tone request.
+TEST(RealClock, ABreakDuringAWaitIsRecordedForTheSameRequest) {
+  RealClock clock;
+  Platform platform(clock);
+  KeyRecorder recorder;
+  recorder.attach(platform);
+  platform.speaker.tone(40, 1);
+  std::thread breaker([&] { platform.keyboard.pressBreak(); });
+  EXPECT_THROW(platform.speaker.tone(40, 1), BreakRequested);
+  breaker.join();
+  ASSERT_EQ(recorder.keys().size(), 1u);
+  EXPECT_GT(recorder.keys()[0].time, 0);
+
+  test::Machine replay(recorder.keys());
+  replay.platform.speaker.tone(40, 1);
+  EXPECT_THROW(replay.platform.speaker.tone(40, 1), BreakRequested);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ void RealtimeSession::start(const GameFunction& game, std::function<void()> fini
   });
 }
 
-Outcome RealtimeSession::finish() {
+Outcome RealtimeSession::finish(std::ostream& errors) {
   if (thread_.joinable()) thread_.join();
   if (finished_) return outcome_;
   finished_ = true;
@@ -78,12 +78,12 @@ Outcome RealtimeSession::finish() {
   }
   if (!options_.screenshotPath.empty()) {
     const std::string error = writePng(options_.screenshotPath, platform_.screen.lastGraphicsPicture());
-    if (!error.empty()) std::cerr << "ramp-rider: " << error << '\n';
+    if (!error.empty()) errors << "ramp-rider: " << error << '\n';
   }
-  if (outcome_.kind == Outcome::Kind::fatal) std::cerr << "ramp-rider: " << outcome_.report << '\n';
+  if (outcome_.kind == Outcome::Kind::fatal) errors << "ramp-rider: " << outcome_.report << '\n';
   if (!options_.recordPath.empty()) {
     if (const std::string error = recorder_.save(options_.recordPath); !error.empty())
-      std::cerr << "ramp-rider: " << error << '\n';
+      errors << "ramp-rider: " << error << '\n';
   }
   return outcome_;
 }

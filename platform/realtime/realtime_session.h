@@ -35,8 +35,8 @@ class RealtimeSession {
   // Ends the run from outside: every wait of the game throws from now on.
   void close() { clock_.close(); }
   // Joins the game thread and answers how the run ended; writes the trace's
-  // end line, the screenshot and the recording.
-  Outcome finish();
+  // end line, the screenshot and the recording, and says what failed on `errors`.
+  Outcome finish(std::ostream& errors);
 
   Platform& platform() { return platform_; }
   RealClock& clock() { return clock_; }

@@ -284,7 +284,7 @@ void WindowHost::saveScreenshot() {
 
 void WindowHost::gameEnded() {
   if (state_ != State::playing) return;
-  outcome_ = session_.finish();
+  outcome_ = session_.finish(std::cerr);
   repeat_.stop();
   switch (outcome_.kind) {
     case Outcome::Kind::fatal:
@@ -309,7 +309,7 @@ void WindowHost::leave() {
       audio_->silence(session_.clock().now());
     }
     display_.close();
-    const Outcome ended = session_.finish();
+    const Outcome ended = session_.finish(std::cerr);
     // A break burst ends with status 0, like the break itself.
     if (outcome_.kind != Outcome::Kind::breakKey) outcome_ = ended;
   }

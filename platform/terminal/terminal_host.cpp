@@ -104,6 +104,8 @@ class TerminalHost {
   void reenter();
   void drawHint();
   void gameEnded();
+  // Joins the game and keeps what it says for after the terminal is restored.
+  void finishSession();
   void closeNow();
   void handleSignals();
   void readKeys();
@@ -242,13 +244,15 @@ void TerminalHost::drawHint() {
   write("\x1b[0m\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H" + kHint);
 }
 
-void TerminalHost::gameEnded() {
-  std::ostringstream said;
-  std::streambuf* errors = std::cerr.rdbuf(said.rdbuf());
-  outcome_ = session_.finish();
-  std::cerr.rdbuf(errors);
+void TerminalHost::finishSession() {
+  std::ostringstream said;  // shown once the terminal is restored
+  outcome_ = session_.finish(said);
   deferredErrors_ += said.str();
   finished_ = true;
+}
+
+void TerminalHost::gameEnded() {
+  finishSession();
   show(false);  // the final picture, with its report
   const bool report = outcome_.kind == Outcome::Kind::fatal || outcome_.kind == Outcome::Kind::breakKey;
   phase_ = report ? Phase::waitingForKey : Phase::done;
@@ -259,12 +263,7 @@ void TerminalHost::closeNow() {
   phase_ = Phase::done;
   if (finished_) return;
   session_.close();
-  std::ostringstream said;
-  std::streambuf* errors = std::cerr.rdbuf(said.rdbuf());
-  outcome_ = session_.finish();
-  std::cerr.rdbuf(errors);
-  deferredErrors_ += said.str();
-  finished_ = true;
+  finishSession();
 }
 
 void TerminalHost::handleSignals() {

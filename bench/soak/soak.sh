@@ -26,14 +26,9 @@ for seed in $(seq 1 50); do
   tail -n 1 "$work/virtual.trace" | grep -q "end stopped$" && break
 done
 
-display=99
-while [ -e "/tmp/.X${display}-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-sleep 1
-
-DISPLAY=":$display" "$exe" --window --mute --replay "$work/soak.keys" --trace "$work/window.trace" 2>"$work/stderr" &
+. "$(dirname "$0")/../../tests/sdl/xvfb.sh"
+start_xvfb 99
+"$exe" --window --mute --replay "$work/soak.keys" --trace "$work/window.trace" 2>"$work/stderr" &
 game=$!
 start=$(date +%s)
 echo "seconds rss_kb hwm_kb" >"$work/memory"

@@ -5,13 +5,9 @@ set -u
 exe=$1
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
 work=$(mktemp -d)
-display=140
-while [ -e "/tmp/.X${display}-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 800x600x24 >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-sleep 1
-DISPLAY=":$display" "$exe" --window --demo --mute --trace "$work/demo.trace" 2>"$work/stderr" &
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 140 "rm -rf '$work'"
+"$exe" --window --demo --mute --trace "$work/demo.trace" 2>"$work/stderr" &
 game=$!
 sleep 7
 kill -TERM "$game"

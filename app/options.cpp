@@ -39,9 +39,9 @@ const char* const kHelp =
     "  4 / 6               throttle down / up one notch\n"
     "  Ctrl+C, Ctrl+Break  the break key: ends the game (three presses in a second\n"
     "                      leave at once, also from a title screen)\n"
-    "  Ctrl+M              sound off and on\n"
-    "  Alt+Enter, F11      full screen on and off\n"
-    "  F12, PrtSc          save a numbered screenshot\n"
+    "  Ctrl+M              sound off and on (window)\n"
+    "  Alt+Enter, F11      full screen on and off (window)\n"
+    "  F12, PrtSc          save a numbered screenshot (window)\n"
     "\n"
     "Exit status: 0 after the win, the break key or closing the window;\n"
     "1 after a fatal error; 2 for a bad command line, key script or terminal.\n";

@@ -16,7 +16,7 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 "$exe" --window --mute --record "$work/game.keys" --trace "$work/window.trace" 2>"$work/stderr" &
 game=$!
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do  # up to 30 s: a sanitizer build starts slowly
   window=$(xdotool search --name '^RAMP-RIDER$' 2>/dev/null | head -n 1)
   [ -n "$window" ] && break
   sleep 0.1

@@ -20,6 +20,8 @@ fail() {
   if [ -n "${pane_started:-}" ]; then
     echo "--- pane:" >&2
     tm capture-pane -p -t rr 2>/dev/null | grep -v '^ *$' | cut -c1-160 | head -20 >&2
+    echo "--- colours in the pane:" >&2
+    tm capture-pane -p -e -t rr 2>/dev/null | grep -o '\[[0-9;]*m' | sort | uniq -c | sort -rn | head -8 >&2
   fi
   for f in err status stty; do [ -f "$work/$f" ] && { echo "--- $f:" >&2; cat "$work/$f" >&2; }; done
   exit 1
@@ -73,7 +75,7 @@ expect_restored() {
   [ "$(flag cursor_flag)" = 1 ] || fail "cursor still hidden"
 }
 expect_status() { [ "$(cat "$work/status")" = "$1" ] || fail "exit status $(cat "$work/status"), expected $1"; }
-cyan_cells() { pane_colours | grep -o '8;2;85;255;255m' | wc -l; }
+cyan_cells() { pane_colours | grep -o '8;2;85;255;255' | wc -l; }
 
 case $case_name in
 not_a_terminal)

@@ -27,7 +27,7 @@ for seed in $(seq 1 50); do
 done
 
 . "$(dirname "$0")/../../tests/sdl/xvfb.sh"
-start_xvfb 99
+start_xvfb
 "$exe" --window --mute --replay "$work/soak.keys" --trace "$work/window.trace" 2>"$work/stderr" &
 game=$!
 start=$(date +%s)

@@ -24,6 +24,7 @@
 #include "game/steps.h"
 #include "platform/program.h"
 #include "platform/sdl/window_host.h"
+#include "tests/sdl/xvfb_server.h"
 
 namespace {
 
@@ -132,28 +133,6 @@ pid_t spawn(const std::vector<std::string>& args) {
   return pid;
 }
 
-bool startXvfb(pid_t& pid) {
-  int fds[2];
-  if (::pipe(fds) != 0) return false;
-  pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    if (FILE* null = std::fopen("/dev/null", "w")) ::dup2(fileno(null), 2);
-    const std::string fd = std::to_string(fds[1]);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  std::string number;
-  char c;
-  while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  ::close(fds[0]);
-  if (number.empty()) return false;
-  ::setenv("DISPLAY", (":" + number).c_str(), 1);
-  return true;
-}
-
 double cpuSeconds(const rusage& u) {
   return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
@@ -181,11 +160,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  pid_t xvfb = -1;
-  if (!startXvfb(xvfb)) {
+  rr::test::Xvfb xvfb;
+  if (!xvfb.start()) {
     std::fprintf(stderr, "window_pacing: cannot start Xvfb (apt-get install xvfb)\n");
     return 2;
   }
+  ::setenv("DISPLAY", xvfb.display().c_str(), 1);
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // the same timing as with a device, and no noise here
   const std::string trace = (std::filesystem::temp_directory_path() /
                              ("window-pacing-" + std::to_string(::getpid()) + ".trace")).string();
@@ -209,8 +189,7 @@ int main(int argc, char** argv) {
         child.wall = Seconds(std::chrono::steady_clock::now() - start).count();
       }
   }
-  ::kill(xvfb, SIGTERM);
-  ::waitpid(xvfb, nullptr, 0);
+  xvfb.stop();
 
   std::ifstream in(trace);
   const rr::PacingFigures pacing = rr::measurePacing(in);

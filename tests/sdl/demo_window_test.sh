@@ -6,7 +6,7 @@ exe=$1
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
 work=$(mktemp -d)
 . "$(dirname "$0")/xvfb.sh"
-start_xvfb 140 "rm -rf '$work'"
+start_xvfb "rm -rf '$work'"
 "$exe" --window --demo --mute --trace "$work/demo.trace" 2>"$work/stderr" &
 game=$!
 sleep 7

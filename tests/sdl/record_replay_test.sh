@@ -10,7 +10,7 @@ for tool in Xvfb xdotool; do
 done
 work=$(mktemp -d)
 . "$(dirname "$0")/xvfb.sh"
-start_xvfb 120 "rm -rf '$work'"
+start_xvfb "rm -rf '$work'"
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 "$exe" --window --mute --record "$work/game.keys" --trace "$work/window.trace" 2>"$work/stderr" &

@@ -2,6 +2,8 @@
 // shows, read back from it, and how each way of ending comes out.
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "tests/sdl/xvfb_server.h"
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,43 +45,7 @@ bool onPath(const char* program) {
   return false;
 }
 
-// An Xvfb on a free display number (it picks one and tells us on a pipe).
-class Xvfb {
- public:
-  bool start() {
-    int fds[2];
-    if (::pipe(fds) != 0) return false;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      if (FILE* null = std::fopen("/dev/null", "w")) ::dup2(fileno(null), 2);
-      const std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;
-    char c;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (number.empty()) return false;
-    display_ = ":" + number;
-    return true;
-  }
-  void stop() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
+using test::Xvfb;
 
 // The window read back at the centre of each of the raster's pixels, as
 // colour numbers (-1 where the colour is none of the four).

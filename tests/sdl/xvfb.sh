@@ -1,14 +1,16 @@
-# Sourced by the scripts that need a display: starts Xvfb on the first free
-# display number from $1 (default 100), exports DISPLAY, waits until the
-# server answers, and stops it when the script exits (with the script's own
-# cleanup command in $2, if any).
+# Sourced by the scripts that need a display: starts Xvfb on a display number
+# it picks itself (so servers started side by side never collide), exports
+# DISPLAY, and stops it when the script exits (running the script's own
+# cleanup command in $1, if any).
 start_xvfb() {
-  local display=${1:-100}
-  while [ -e "/tmp/.X${display}-lock" ]; do display=$((display + 1)); done
-  Xvfb ":$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
+  local fifo
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   xvfb_pid=$!
-  trap "kill $xvfb_pid 2>/dev/null; ${2:-true}" EXIT
-  export DISPLAY=":$display"
-  local tries=0
-  until [ -e "/tmp/.X11-unix/X$display" ] || [ $tries -ge 50 ]; do sleep 0.1; tries=$((tries + 1)); done
+  trap "kill $xvfb_pid 2>/dev/null; ${1:-true}" EXIT
+  local number
+  read -r number <"$fifo"
+  rm -f "$fifo"
+  export DISPLAY=":$number"
 }

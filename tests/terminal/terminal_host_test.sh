@@ -76,6 +76,9 @@ expect_restored() {
 }
 expect_status() { [ "$(cat "$work/status")" = "$1" ] || fail "exit status $(cat "$work/status"), expected $1"; }
 cyan_cells() { pane_colours | grep -o '8;2;85;255;255' | wc -l; }
+# Conditions for wait_for are functions, so each try looks afresh.
+course_shown() { [ "$(cyan_cells)" -gt 0 ]; }
+stopped() { [ "$(process_state "$pid")" = T ]; }
 
 case $case_name in
 not_a_terminal)
@@ -106,7 +109,7 @@ title_keys_sigterm)
   tm send-keys -t rr Escape
   sleep 0.5
   tm send-keys -t rr Right
-  wait_for "the course's cyan roads" test "$(cyan_cells)" -gt 0
+  wait_for "the course's cyan roads" course_shown
   pid=$(game_pid)
   kill -TERM "$pid"
   wait_for "the game to end" ended
@@ -141,7 +144,7 @@ suspend_resize_break)
   grep -q 'drawing in braille' "$work/err" || fail "the braille fallback was not announced"
   pid=$(game_pid)
   tm send-keys -t rr C-z
-  wait_for "the stop" test "$(process_state "$pid")" = T
+  wait_for "the stop" stopped
   [ "$(flag alternate_on)" = 0 ] || fail "alternate screen kept while stopped"
   [ "$(flag cursor_flag)" = 1 ] || fail "cursor hidden while stopped"
   ended && fail "ended at Ctrl+Z"
@@ -158,7 +161,7 @@ suspend_resize_break)
   tm send-keys -t rr Space
   sleep 0.5
   tm send-keys -t rr Space
-  wait_for "the course" test "$(cyan_cells)" -gt 0
+  wait_for "the course" course_shown
   tm send-keys -t rr C-c
   wait_for "the final picture's hint" pane_has 'Press a key to leave'
   ended && fail "ended before the key"

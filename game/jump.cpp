@@ -9,8 +9,8 @@ namespace rr {
 namespace {
 
 void showPosition(Platform& p) {
-  drawRider(p, pictures.riderImage2.data(), pictures.riderImage2.size());
-  drawRider(p, pictures.riderImage2.data(), pictures.riderImage2.size());
+  drawRider(p, pictures.riderImage2);
+  drawRider(p, pictures.riderImage2);
 }
 
 // Moves on by `speed`; false when the rider would leave the screen's right side.

@@ -7,9 +7,9 @@
 
 namespace rr {
 
-void drawRider(Platform& p, const std::uint8_t* image, std::size_t size) {
+void drawRider(Platform& p, std::span<const std::uint8_t> image) {
   const GameState& s = gameState;
-  p.screen.putXor(roundToInt(s.x), roundToInt(s.y), {image, size});
+  p.screen.putXor(roundToInt(s.x), roundToInt(s.y), image);
   p.speaker.tone(roundToInt(s.pitch), 0.5f);
   p.speaker.tone(32767, 1);
 }
@@ -39,9 +39,9 @@ Step frame(Platform& p) {
 Step poseStep(Platform& p) {
   GameState& s = gameState;
   s.pose = s.speed >= 20 ? 2 : 1;
-  const auto& image = s.pose == 2 ? std::span<const std::uint8_t>(pictures.riderImage2)
-                                  : std::span<const std::uint8_t>(pictures.riderImage1);
-  drawRider(p, image.data(), image.size());
+  const std::span<const std::uint8_t> image =
+      s.pose == 2 ? std::span<const std::uint8_t>(pictures.riderImage2) : pictures.riderImage1;
+  drawRider(p, image);
   s.keyText = p.keyboard.poll();
   if (s.keyText == "4" || s.keyText == "6") {
     const float notch = s.keyText == "4" ? -1 : 1;
@@ -50,7 +50,7 @@ Step poseStep(Platform& p) {
     if (s.speed <= 0) s.speed = 0;
     if (s.pitch <= 40) s.pitch = 40;
   }
-  drawRider(p, image.data(), image.size());  // the same pose erases it
+  drawRider(p, image);  // the same pose erases it
   return Step::frame;
 }
 

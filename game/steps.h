@@ -1,7 +1,9 @@
 #pragma once
 // The game's steps. Each runs to its hand-over and answers which step comes
 // next; the game is a loop over these identifiers, so no play grows the stack.
+#include <cstdint>
 #include <functional>
+#include <span>
 
 namespace rr {
 
@@ -45,7 +47,7 @@ using StepObserver = std::function<void(Step)>;
 void runGame(Platform& p, const StepObserver& observer = {});
 
 // Puts a rider picture at (x, y) with XOR and plays the engine tone pair.
-void drawRider(Platform& p, const std::uint8_t* image, std::size_t size);
+void drawRider(Platform& p, std::span<const std::uint8_t> image);
 
 // An empty counted loop from 1 to `counts`, lasting half a unit a count.
 void busyCount(Platform& p, float& counter, float counts);

@@ -23,6 +23,11 @@ double Speaker::toneEnd() const {
   return toneEnd_;
 }
 
+double Speaker::lastStart() const {
+  std::lock_guard lock(mutex_);
+  return lastStart_;
+}
+
 void Speaker::silenceAll() {
   const double now = clock_.now();
   {
@@ -54,6 +59,7 @@ void Speaker::tone(int frequency, float ticks) {
     // A waiting request starts at the exact end of the old tone, not when it woke.
     start = waited ? toneEnd_ : now;
     toneEnd_ = start + units;
+    lastStart_ = start;
   }
   const int divisor = toneDivisor(frequency);
   if (sink_) sink_->play(start, divisor, units);

@@ -35,6 +35,8 @@ class Speaker {
 
   // When the running tone ends (or ended), in tone units.
   double toneEnd() const;
+  // When the last tone started (-1 before the first).
+  double lastStart() const;
 
   void setTrace(Trace* trace) { trace_ = trace; }
   void setSink(ToneSink* sink) { sink_ = sink; }
@@ -46,6 +48,7 @@ class Speaker {
   ToneSink* sink_ = nullptr;
   mutable std::mutex mutex_;
   double toneEnd_ = 0;
+  double lastStart_ = -1;
 };
 
 }  // namespace rr

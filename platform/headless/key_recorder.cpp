@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 
 #include "platform/headless/key_script.h"
@@ -12,8 +13,14 @@ namespace rr {
 
 void KeyRecorder::attach(Platform& platform) {
   Clock& clock = platform.clock;
-  platform.keyboard.setTakeListener([this, &clock](const KeyText& key, bool fromBreak) {
-    const auto time = static_cast<std::int64_t>(clock.now());
+  const Speaker& speaker = platform.speaker;
+  platform.keyboard.setTakeListener([this, &clock, &speaker](const KeyText& key, bool fromBreak) {
+    auto time = static_cast<std::int64_t>(clock.now());
+    // A break that a tone request takes came after the last tone had started
+    // (perhaps before the request began to wait): a replay must deliver it
+    // after that start, or the request before would see it.
+    if (fromBreak && key.empty())
+      time = std::max(time, static_cast<std::int64_t>(speaker.lastStart()) + 1);
     // A break taken by a poll or a tone request replays as the break key itself.
     if (fromBreak)
       keys_.push_back({time, KeyText{}});

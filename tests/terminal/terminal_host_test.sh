@@ -126,6 +126,7 @@ signals)
   # terminal comes back and the program dies of the signal.
   for entry in HUP:129 INT:130 SEGV:139 ABRT:134; do
     signal=${entry%:*}
+    sock="rr-terminal-test-$$-$signal"  # a fresh server: the last one may still be going away
     start 170 60
     wait_for "the title before SIG$signal" braille
     kill -"$signal" "$(game_pid)"

@@ -64,7 +64,6 @@ PlanResult tryPlan(const ThrottlePlan& plan, int buses) {
     if (y >= 195) return result;
     if (y == 170 && rampUnderWheels(x)) return result;
     if (y == 170 && x >= 60 && x < 100) {
-      result.takeOffX = x;
       result.landed = flies(x, speed, buses, result.landingX);
       return result;
     }

@@ -17,7 +17,6 @@ struct ThrottlePlan {
 // What a plan does with `buses` buses on the course (bus 0 .. buses - 1).
 struct PlanResult {
   bool landed = false;
-  int takeOffX = 0;
   int landingX = 0;
 };
 PlanResult tryPlan(const ThrottlePlan& plan, int buses);

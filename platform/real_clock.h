@@ -39,7 +39,6 @@ class RealClock : public Clock {
   // Ends the run from outside (the window was closed, a signal): every wait
   // from now on throws RunStopped{closed}. Thread-safe.
   void close();
-  bool closed() const { return closed_; }
   // Runs at the start of every wait, on the game's thread (a host shows the
   // raster there).
   void setBeforeWait(std::function<void()> hook) { beforeWait_ = std::move(hook); }

@@ -84,8 +84,7 @@ BENCHMARK(captureRider);
 
 // A riding frame on the bottom road: two probes under the wheels, then the
 // rider drawn and erased again.
-void ridingFrame(benchmark::State& state) {
-  Scene scene;
+void rideFrames(benchmark::State& state, Scene& scene) {
   int x = 1, y = 170;
   for (auto _ : state) {
     benchmark::DoNotOptimize(scene.screen.pointColour(x + 7, y + 20));
@@ -94,6 +93,11 @@ void ridingFrame(benchmark::State& state) {
     scene.screen.putXor(x, y - 1, scene.rider);
     x = x >= 290 ? 1 : x + 9;
   }
+}
+
+void ridingFrame(benchmark::State& state) {
+  Scene scene;
+  rideFrames(state, scene);
 }
 BENCHMARK(ridingFrame);
 
@@ -109,14 +113,7 @@ void ridingFrameTraced(benchmark::State& state) {
   rr::Trace trace(clock, sink);
   Scene scene;
   scene.screen.setTrace(&trace);
-  int x = 1, y = 170;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(scene.screen.pointColour(x + 7, y + 20));
-    benchmark::DoNotOptimize(scene.screen.pointColour(x + 15, y + 20));
-    scene.screen.putXor(x, y - 1, scene.rider);
-    scene.screen.putXor(x, y - 1, scene.rider);
-    x = x >= 290 ? 1 : x + 9;
-  }
+  rideFrames(state, scene);
 }
 BENCHMARK(ridingFrameTraced);
 

@@ -24,6 +24,7 @@
 #include "game/steps.h"
 #include "platform/program.h"
 #include "platform/sdl/window_host.h"
+#include "tests/sdl/pushed_keys.h"
 #include "tests/sdl/xvfb_server.h"
 
 namespace {
@@ -40,21 +41,6 @@ void pushQuitAfter(Seconds wait) {
   }).detach();
 }
 
-void pushTyped(const char* text, SDL_Keycode sym) {
-  SDL_Event down{};
-  down.type = SDL_KEYDOWN;
-  down.key.keysym.sym = sym;
-  down.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
-  SDL_PushEvent(&down);
-  SDL_Event typed{};
-  typed.type = SDL_TEXTINPUT;
-  SDL_strlcpy(typed.text.text, text, sizeof typed.text.text);
-  SDL_PushEvent(&typed);
-  SDL_Event up = down;
-  up.type = SDL_KEYUP;
-  SDL_PushEvent(&up);
-}
-
 // The game as a player starts it: a key for each title screen, then "6" once,
 // so the rider rolls along the roads (the ramp is about 100 s away).
 int playChild(const std::string& tracePath, double seconds, const std::string& display) {
@@ -66,11 +52,11 @@ int playChild(const std::string& tracePath, double seconds, const std::string& d
   auto game = [seconds](rr::Platform& p) {
     std::thread([] {
       std::this_thread::sleep_for(500ms);
-      pushTyped(" ", SDLK_SPACE);
+      rr::test::pushKey(SDLK_SPACE, KMOD_NONE, " ");
       std::this_thread::sleep_for(300ms);
-      pushTyped(" ", SDLK_SPACE);
+      rr::test::pushKey(SDLK_SPACE, KMOD_NONE, " ");
       std::this_thread::sleep_for(700ms);
-      pushTyped("6", SDLK_6);
+      rr::test::pushKey(SDLK_6, KMOD_NONE, "6");
     }).detach();
     pushQuitAfter(Seconds(seconds + 1.5));
     rr::runGame(p);

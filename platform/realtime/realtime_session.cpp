@@ -59,11 +59,9 @@ bool RealtimeSession::latestPicture(Picture& out) const {
 }
 
 void RealtimeSession::start(const GameFunction& game, std::function<void()> finished) {
-  running_ = true;
   thread_ = std::thread([this, game, finished = std::move(finished)] {
     outcome_ = runProgram(platform_, game);
     publish();  // the final picture, with its report
-    running_ = false;
     if (finished) finished();
   });
 }

@@ -31,7 +31,6 @@ class RealtimeSession {
   // Runs the game on its own thread; `finished` runs on that thread when the
   // game has ended (a host wakes its event loop there).
   void start(const GameFunction& game, std::function<void()> finished = {});
-  bool running() const { return running_; }
   // Ends the run from outside: every wait of the game throws from now on.
   void close() { clock_.close(); }
   // Joins the game thread and answers how the run ended; writes the trace's
@@ -62,7 +61,6 @@ class RealtimeSession {
   std::unique_ptr<Trace> trace_;
   KeyRecorder recorder_;
   std::thread thread_;
-  std::atomic<bool> running_{false};
   Outcome outcome_{Outcome::Kind::closed, {}, {}};
   bool finished_ = false;
   mutable std::mutex pictureMutex_;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "tests/sdl/pushed_keys.h"
 #include "tests/sdl/xvfb_server.h"
 #include <signal.h>
 #include <sys/wait.h>
@@ -74,25 +75,7 @@ bool blank(const Raster& raster) {
   return true;
 }
 
-void pushKey(SDL_Keycode sym, Uint16 mod, const char* text) {
-  SDL_Event down{};
-  down.type = SDL_KEYDOWN;
-  down.key.state = SDL_PRESSED;
-  down.key.keysym.sym = sym;
-  down.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
-  down.key.keysym.mod = mod;
-  SDL_PushEvent(&down);
-  if (text) {
-    SDL_Event typed{};
-    typed.type = SDL_TEXTINPUT;
-    SDL_strlcpy(typed.text.text, text, sizeof typed.text.text);
-    SDL_PushEvent(&typed);
-  }
-  SDL_Event up = down;
-  up.type = SDL_KEYUP;
-  up.key.state = SDL_RELEASED;
-  SDL_PushEvent(&up);
-}
+using test::pushKey;
 
 void pushWindowClose() {
   SDL_Event close{};

@@ -1,6 +1,8 @@
 # Plays every scenario key script through the real executable in headless mode
-# and checks its exit status and the trace's end line against NAME.expect.
+# and checks its exit status and the trace's end line against NAME.expect, and
+# the whole trace against the digest kept in traces.sha256 (byte for byte).
 file(GLOB scripts "${DIR}/*.keys")
+file(STRINGS "${DIR}/traces.sha256" digests)
 file(MAKE_DIRECTORY "${OUT}")
 set(failures 0)
 foreach(script ${scripts})
@@ -21,7 +23,17 @@ foreach(script ${scripts})
   execute_process(COMMAND "${EXE}" ${args} RESULT_VARIABLE result ERROR_VARIABLE errors)
   file(STRINGS "${OUT}/${name}.trace" trace)
   list(GET trace -1 last)
-  if(NOT result EQUAL status OR NOT last MATCHES " end ${ending}$" OR NOT EXISTS "${OUT}/${name}.png")
+  file(SHA256 "${OUT}/${name}.trace" digest)
+  set(expected_digest "")
+  foreach(entry ${digests})
+    if(entry MATCHES "^([0-9a-f]+) ${name}$")
+      set(expected_digest "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  if(NOT digest STREQUAL expected_digest)
+    message(SEND_ERROR "${name}: the trace differs from the kept one (sha256 ${digest}, kept '${expected_digest}')")
+    math(EXPR failures "${failures} + 1")
+  elseif(NOT result EQUAL status OR NOT last MATCHES " end ${ending}$" OR NOT EXISTS "${OUT}/${name}.png")
     message(SEND_ERROR "${name}: exit ${result} (expected ${status}), last trace line '${last}' (expected end ${ending}) ${errors}")
     math(EXPR failures "${failures} + 1")
   else()

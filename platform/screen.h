@@ -17,6 +17,13 @@ inline constexpr int kTextColumns = 40;
 
 using Raster = std::array<std::uint8_t, kScreenWidth * kScreenHeight>;  // colour 0..3 a pixel
 
+// The four display colours: black, light cyan, light magenta, white.
+struct Rgb {
+  std::uint8_t r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+inline constexpr std::array<Rgb, 4> kPalette{{{0, 0, 0}, {0x55, 0xFF, 0xFF}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0xFF}}};
+
 // Bytes an Image of w x h pixels takes: a 4-byte header, rows of 2 bits a pixel.
 constexpr long imageBytes(long width, long height) { return 4 + height * ((2 * width + 7) / 8); }
 

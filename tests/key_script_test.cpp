@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "platform/headless/headless_host.h"
-#include "platform/headless/key_recorder.h"
-#include "platform/headless/key_script.h"
+#include "platform/files/key_recorder.h"
+#include "platform/files/key_script.h"
 
 namespace rr {
 namespace {

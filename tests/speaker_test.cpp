@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "platform/headless/key_recorder.h"
+#include "platform/files/key_recorder.h"
 #include "platform/real_clock.h"
 
 #include <thread>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/sdl/audio_feed.h"
+#include "platform/audio/audio_feed.h"
 #include "platform/speaker.h"
 
 namespace {

@@ -20,7 +20,7 @@
 
 #include "game/steps.h"
 #include "platform/headless/headless_host.h"
-#include "platform/headless/key_script.h"
+#include "platform/files/key_script.h"
 #include "platform/program.h"
 #include "platform/virtual_clock.h"
 

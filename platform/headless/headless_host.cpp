@@ -4,9 +4,9 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/headless/key_recorder.h"
-#include "platform/headless/key_script.h"
-#include "platform/headless/png_writer.h"
+#include "platform/files/key_recorder.h"
+#include "platform/files/key_script.h"
+#include "platform/files/png_writer.h"
 #include "platform/program.h"
 #include "platform/trace.h"
 #include "platform/virtual_clock.h"

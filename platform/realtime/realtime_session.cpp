@@ -3,8 +3,8 @@
 #include <iostream>
 
 #include "platform/headless/headless_host.h"
-#include "platform/headless/key_script.h"
-#include "platform/headless/png_writer.h"
+#include "platform/files/key_script.h"
+#include "platform/files/png_writer.h"
 
 namespace rr {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/headless/key_recorder.h"
+#include "platform/files/key_recorder.h"
 #include "platform/host_options.h"
 #include "platform/program.h"
 #include "platform/real_clock.h"

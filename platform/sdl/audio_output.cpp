@@ -9,7 +9,7 @@
 #include <ostream>
 #include <span>
 
-#include "platform/sdl/audio_feed.h"
+#include "platform/audio/audio_feed.h"
 
 namespace rr {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/headless/png_writer.h"
+#include "platform/files/png_writer.h"
 #include "platform/realtime/realtime_session.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/window_display.h"

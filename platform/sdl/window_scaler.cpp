@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/headless/png_writer.h"
+#include "platform/screen.h"
 
 namespace rr {
 namespace {

@@ -5,11 +5,6 @@
 namespace rr {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
-constexpr std::array<Rgb, 4> kPalette{{{0, 0, 0}, {0x55, 0xFF, 0xFF}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0xFF}}};
-
 void appendColour(std::string& out, int layer, std::uint8_t colour) {
   const Rgb& c = kPalette[colour & 3];
   out += "\x1b[";

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/headless/key_script.h"
+#include "platform/files/key_script.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "platform/real_clock.h"
-#include "platform/sdl/audio_feed.h"
+#include "platform/audio/audio_feed.h"
 #include "platform/sdl/audio_output.h"
-#include "platform/sdl/audio_renderer.h"
+#include "platform/audio/audio_renderer.h"
 #include "platform/speaker.h"
-#include "tests/sdl/audio_signal.h"
+#include "tests/audio/audio_signal.h"
 
 namespace rr {
 namespace {

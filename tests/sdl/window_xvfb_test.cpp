@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "game/steps.h"
-#include "platform/headless/png_writer.h"
+#include "platform/files/png_writer.h"
 #include "platform/program.h"
 #include "platform/sdl/window_host.h"
 #include "platform/sdl/window_layout.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/sdl/audio_renderer.h"
+#include "platform/audio/audio_renderer.h"
 #include "platform/speaker.h"
-#include "tests/sdl/audio_signal.h"
+#include "tests/audio/audio_signal.h"
 
 namespace rr {
 namespace {

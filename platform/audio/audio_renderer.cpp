@@ -1,4 +1,4 @@
-#include "platform/sdl/audio_renderer.h"
+#include "platform/audio/audio_renderer.h"
 
 #include <algorithm>
 #include <cmath>

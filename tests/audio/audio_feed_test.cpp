@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/sdl/audio_feed.h"
+#include "platform/audio/audio_feed.h"
 #include "platform/speaker.h"
-#include "tests/sdl/audio_signal.h"
+#include "tests/audio/audio_signal.h"
 
 namespace rr {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sdl/audio_feed.h"
+#include "platform/audio/audio_feed.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <span>
 
-#include "platform/sdl/audio_renderer.h"
+#include "platform/audio/audio_renderer.h"
 
 namespace rr {
 

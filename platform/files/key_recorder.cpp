@@ -1,4 +1,4 @@
-#include "platform/headless/key_recorder.h"
+#include "platform/files/key_recorder.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "platform/headless/key_script.h"
+#include "platform/files/key_script.h"
 #include "platform/program.h"
 
 namespace rr {

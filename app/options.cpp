@@ -24,6 +24,14 @@ const char* const kHelp =
     "  --trace FILE        write one line per service call to FILE (- for standard output)\n"
     "  --screenshot FILE   write the last picture as a PNG when the run ends\n"
     "  --record FILE       write the game as played as a key script\n"
+    "  --video FILE        headless: write the run as a video, by the name's ending:\n"
+    "                      .mp4 (H.264 and AAC, 1600 x 1200), .mkv (lossless, 320 x 200\n"
+    "                      with 5:6 pixels and the exact sound) or .gif (four colours,\n"
+    "                      no sound); .mp4 and .mkv need the ffmpeg program\n"
+    "  --audio FILE.wav    headless: write the run's sound as a WAV file\n"
+    "  --video-scale N     .gif: N screen pixels a raster pixel (default 2: 640 x 400)\n"
+    "  --video-fps N       .gif: frames a second, 1 to 50 (default 30)\n"
+    "  --video-from UNITS  start the video and the sound this many tone units in"
     "  --replay FILE       play a key script back in real time\n"
     "  --demo              watch the game play itself to the win\n"
     "  --mute              no sound (the timing stays the same)\n"
@@ -84,7 +92,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     else if (arg == "--screenshot") value(o.screenshotPath);
     else if (arg == "--record") value(o.recordPath);
     else if (arg == "--replay") value(o.replayPath);
-    else if (arg == "--stop-at") {
+    else if (arg == "--video") value(o.videoPath);
+    else if (arg == "--audio") value(o.audioPath);
+    else if (arg == "--video-scale") {
+      if (value(text) && !parseCount(text, 1, 8, number)) cl.error = "--video-scale: '" + text + "' is not a whole number from 1 to 8";
+      o.videoScale = static_cast<int>(number);
+    } else if (arg == "--video-fps") {
+      if (value(text) && !parseCount(text, 1, 50, number)) cl.error = "--video-fps: '" + text + "' is not a whole number from 1 to 50";
+      o.videoFps = static_cast<int>(number);
+    } else if (arg == "--video-from") {
+      if (value(text) && !parseCount(text, 0, (1LL << 53), number)) cl.error = "--video-from: '" + text + "' is not a whole number of tone units";
+      o.videoFrom = number;
+    } else if (arg == "--stop-at") {
       if (value(text) && !parseCount(text, 0, (1LL << 53), number)) cl.error = "--stop-at: '" + text + "' is not a whole number of tone units";
       o.stopAt = number;
     } else if (arg == "--scale") {
@@ -104,6 +123,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     else if (headless && !o.replayPath.empty()) cl.error = "--replay is for the window and the terminal; use --keys with --headless";
     else if (!o.recordPath.empty() && !o.replayPath.empty()) cl.error = "--record and --replay cannot be used together";
     else if (o.demo && !o.replayPath.empty()) cl.error = "--demo and --replay cannot be used together";
+    else if (!headless && (!o.videoPath.empty() || !o.audioPath.empty()))
+      cl.error = "--video and --audio are for --headless runs (with --keys FILE or --demo)";
+    else if (o.videoPath.empty() && (o.videoScale != 0 || o.videoFps != 0))
+      cl.error = "--video-scale and --video-fps need --video FILE.gif";
+    else if (o.videoPath.empty() && o.audioPath.empty() && o.videoFrom != 0)
+      cl.error = "--video-from needs --video or --audio";
   }
   return cl;
 }

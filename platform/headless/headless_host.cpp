@@ -1,9 +1,12 @@
 #include "platform/headless/headless_host.h"
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <iostream>
 #include <sstream>
 
+#include "platform/export/run_exporter.h"
 #include "platform/files/key_recorder.h"
 #include "platform/files/key_script.h"
 #include "platform/files/png_writer.h"
@@ -29,6 +32,31 @@ std::string checkLimits(const std::string& path, const std::string& contents) {
   }
   return {};
 }
+
+// Shows an exporter the picture each time the game's time is about to move on:
+// whatever the game drew until then stands from the current time.
+class ShowingClock : public Clock {
+ public:
+  ShowingClock(Clock& inner, std::function<void()> show) : inner_(inner), show_(std::move(show)) {}
+  double now() override { return inner_.now(); }
+  void waitUntil(double deadline) override {
+    show_();
+    inner_.waitUntil(deadline);
+  }
+  void waitForInput() override {
+    show_();
+    inner_.waitForInput();
+  }
+  void wake() override { inner_.wake(); }
+  void attach(Keyboard& keyboard) override {
+    Clock::attach(keyboard);
+    inner_.attach(keyboard);
+  }
+
+ private:
+  Clock& inner_;
+  std::function<void()> show_;
+};
 
 }  // namespace
 
@@ -71,6 +99,19 @@ int runHeadless(const HostOptions& options, const GameFunction& game, std::ostre
     }
   }
 
+  // Every export destination is checked, and FFmpeg started, before the run.
+  std::unique_ptr<RunExporter> exporter;
+  if (!options.videoPath.empty() || !options.audioPath.empty()) {
+    ExportRequest request{options.videoPath, options.audioPath, options.videoScale, options.videoFps,
+                          options.videoFrom};
+    std::string error;
+    exporter = RunExporter::start(request, error);
+    if (!exporter) {
+      errors << "ramp-rider: " << error << '\n';
+      return 2;
+    }
+  }
+
   std::ofstream traceFile;
   std::ostream* traceOut = nullptr;
   if (options.tracePath == "-") {
@@ -84,8 +125,15 @@ int runHeadless(const HostOptions& options, const GameFunction& game, std::ostre
     traceOut = &traceFile;
   }
 
-  VirtualClock clock(std::move(keys), options.stopAt);
+  VirtualClock virtualClock(std::move(keys), options.stopAt);
+  Platform* shown = nullptr;
+  ShowingClock showingClock(virtualClock, [&] {
+    if (exporter && shown) exporter->show(shown->screen.raster(), shown->screen.generation(), virtualClock.now());
+  });
+  Clock& clock = exporter ? static_cast<Clock&>(showingClock) : virtualClock;
   Platform platform(clock);
+  shown = &platform;
+  if (exporter) platform.speaker.setSink(exporter.get());
   KeyRecorder recorder;
   if (!options.recordPath.empty()) recorder.attach(platform);
   std::ostringstream discard;
@@ -98,6 +146,12 @@ int runHeadless(const HostOptions& options, const GameFunction& game, std::ostre
     traceOut->flush();
   }
   if (outcome.kind == Outcome::Kind::fatal) errors << "ramp-rider: " << outcome.report << '\n';
+  if (exporter) {
+    if (std::string error = exporter->finish(virtualClock.now()); !error.empty()) {
+      errors << "ramp-rider: " << error << '\n';
+      return 2;
+    }
+  }
   if (!options.recordPath.empty()) {
     if (std::string error = recorder.save(options.recordPath); !error.empty()) {
       errors << "ramp-rider: " << error << '\n';

@@ -336,6 +336,8 @@ OutputFile::OutputFile(std::string path) : state_(std::make_unique<State>()) {
   }
   if (s.fd < 0 && s.target.kind != Target::Kind::standardOutput) s.out.setstate(std::ios::badbit);
   s.buffer.attach(s.fd);
+  // Someone watching a terminal sees each piece as it is written.
+  if (s.fd >= 0 && s.target.kind != Target::Kind::replace && ::isatty(s.fd)) s.out.setf(std::ios::unitbuf);
 }
 
 OutputFile::~OutputFile() {

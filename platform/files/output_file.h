@@ -11,7 +11,8 @@
 //    mode), which commit() syncs and renames over that final target. A
 //    symlink stays a symlink and its target gets the new contents; on any
 //    failure the temporary file is removed and the old file is untouched.
-//  - A device node or a FIFO: opened for writing in place, never truncated.
+//  - A device node or a FIFO: opened for writing in place, never truncated
+//    (a FIFO waits for its reader). On a terminal each write goes straight out.
 // Error texts read "PATH: reason" with the path as given (never the
 // temporary file's name) and the system's reason ("No space left on device").
 // The program prefixes them with "ramp-rider: ".
@@ -64,9 +65,8 @@ class OutputFile {
   std::string commit();
   const std::string& path() const;
 
-  struct State;
-
  private:
+  struct State;
   std::unique_ptr<State> state_;
 };
 

@@ -1,39 +1,39 @@
 #pragma once
-// The demo's rider: for each count of buses it works out from the rules of the
-// course a throttle plan that lands the jump, then types "6" at the frames the
-// plan says, as a player would.
+// The demo's rider. Before each attempt it tries throttle settings on a scratch
+// machine, running the game's own steps there on copies of the game's record
+// and screen, and keeps the lowest setting whose jump lands. Then it types "6"
+// on the real keyboard, as a player would, until the rider goes that fast.
 #include <optional>
 
 namespace rr {
 
+struct GameState;
 struct Platform;
 enum class Step;
 
-struct ThrottlePlan {
-  int waitFrames = 0;  // frames ridden at speed 0 before the first "6"
-  int speed = 0;       // the throttle held from then on
-};
+// Presses "6" while the rider is slower than `targetSpeed`; called just before
+// drawRiderAndReadThrottle, whose poll takes the key.
+void openThrottleTowards(float targetSpeed, Platform& platform);
 
-// What a plan does with `buses` buses on the course (bus 0 .. buses - 1).
-struct PlanResult {
-  bool landed = false;
-  int landingX = 0;
-};
-PlanResult tryPlan(const ThrottlePlan& plan, int buses);
+// Plays the attempt that starts at moveRider from `start` and the picture on
+// `screenOf`, with the throttle opened towards `targetSpeed`, on a scratch
+// machine; answers whether its jump lands. Nothing of `screenOf` is touched
+// (its screen, keyboard, speaker, clock and trace) and the game's record is
+// put back as it was.
+bool attemptLands(int targetSpeed, const GameState& start, const Platform& screenOf);
 
-// The first plan that lands over `buses` buses (searching waits, then speeds).
-std::optional<ThrottlePlan> planFor(int buses);
+// The lowest throttle setting that lands the attempt about to start on
+// `platform` (from the game's record as it stands), if any does.
+std::optional<int> planThrottle(const Platform& platform);
 
-// Drives the game from its step observer: presses "6" on the platform's
-// keyboard just before the frames where the plan raises the throttle.
+// Drives the game from its step observer.
 class Autopilot {
  public:
   void observe(Step step, Platform& platform);
 
  private:
-  int planJumps_ = -1;
-  ThrottlePlan plan_;
-  int frame_ = 0;
+  bool planned_ = false;
+  int targetSpeed_ = 0;
 };
 
 }  // namespace rr

@@ -106,12 +106,6 @@ void openThrottleTowards(float targetSpeed, Platform& platform) {
   if (gameState.speed < targetSpeed) platform.keyboard.press("6");
 }
 
-bool attemptLands(int targetSpeed, const GameState& start, const Platform& screenOf) {
-  const RecordKept kept;
-  ScratchMachine scratch(screenOf.screen);
-  return scratch.attemptLands(targetSpeed, start);
-}
-
 std::optional<int> planThrottle(const Platform& platform) {
   const RecordKept kept;
   ScratchMachine scratch(platform.screen);

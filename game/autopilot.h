@@ -7,7 +7,6 @@
 
 namespace rr {
 
-struct GameState;
 struct Platform;
 enum class Step;
 
@@ -15,15 +14,11 @@ enum class Step;
 // drawRiderAndReadThrottle, whose poll takes the key.
 void openThrottleTowards(float targetSpeed, Platform& platform);
 
-// Plays the attempt that starts at moveRider from `start` and the picture on
-// `screenOf`, with the throttle opened towards `targetSpeed`, on a scratch
-// machine; answers whether its jump lands. Nothing of `screenOf` is touched
-// (its screen, keyboard, speaker, clock and trace) and the game's record is
-// put back as it was.
-bool attemptLands(int targetSpeed, const GameState& start, const Platform& screenOf);
-
-// The lowest throttle setting that lands the attempt about to start on
-// `platform` (from the game's record as it stands), if any does.
+// The lowest throttle setting that lands the attempt about to start (at
+// moveRider, from the game's record and the screen as they stand), if any
+// does. Each setting is played through the game's own steps on a scratch
+// machine: the real screen, keyboard, speaker, clock and trace are only read,
+// and the game's record is put back as it was.
 std::optional<int> planThrottle(const Platform& platform);
 
 // Drives the game from its step observer.

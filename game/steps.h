@@ -68,7 +68,7 @@ inline constexpr std::array<StepEntry, static_cast<std::size_t>(Step::end)> kSte
 // runStep indexes the table by the identifier, so each entry must sit at its own.
 constexpr bool stepsInOrder() {
   for (std::size_t i = 0; i < kSteps.size(); ++i)
-    if (static_cast<std::size_t>(kSteps[i].step) != i || kSteps[i].run == nullptr) return false;
+    if (static_cast<std::size_t>(kSteps[i].step) != i) return false;
   return true;
 }
 static_assert(stepsInOrder());

@@ -92,7 +92,7 @@ void Autopilot::observe(Step step, Platform& platform) {
   }
   if (step != Step::poseStep) return;
   if (s.y == 170 && s.x >= 100) return;  // rolling out after a landing
-  if (frame_ >= plan_.waitFrames && s.speed < plan_.speed) platform.keyboard.press("6");
+  if (frame_ >= plan_.waitFrames && s.speed < plan_.speed) platform.keyboard.press(Key::character('6'));
   ++frame_;
 }
 

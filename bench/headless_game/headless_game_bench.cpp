@@ -15,12 +15,10 @@
 #include <cstring>
 #include <numeric>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "game/steps.h"
-#include "platform/headless/headless_host.h"
-#include "platform/files/key_script.h"
+#include "platform/files/key_script_file.h"
 #include "platform/program.h"
 #include "platform/virtual_clock.h"
 
@@ -109,17 +107,12 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::string text;
-  if (std::string error = rr::readScriptFile(options.keysPath, text); !error.empty()) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  rr::KeyScript script;
+  if (std::string error = rr::loadKeyScript(options.keysPath, script); !error.empty()) {
+    std::fprintf(stderr, "ramp-rider: %s\n", error.c_str());
     return 2;
   }
-  auto parsed = rr::parseKeyScript(text);
-  if (const auto* error = std::get_if<rr::KeyScriptError>(&parsed)) {
-    std::fprintf(stderr, "%s:%d: %s\n", options.keysPath.c_str(), error->line, error->reason.c_str());
-    return 2;
-  }
-  const std::vector<rr::ScriptedKey> keys = std::get<rr::KeyScript>(parsed).keys;
+  const std::vector<rr::ScriptedKey> keys = script.keys;
 
   // The first game warms the caches and tells the game's length.
   const double units = playInProcess(keys);

@@ -5,7 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <condition_variable>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "game/steps.h"
 #include "key_printer.h"
@@ -148,11 +151,37 @@ TEST(KeyScript, AStopLineEndsAHeadlessRunLikeTheTimeLimit) {
   }
 }
 
+// Closes a clock that is still waiting long after it should have stopped, so
+// that a replay which misses its stop line fails the test instead of hanging it.
+class Watchdog {
+ public:
+  explicit Watchdog(RealClock& clock)
+      : thread_([this, &clock] {
+          std::unique_lock lock(mutex_);
+          if (!ended_.wait_for(lock, std::chrono::seconds(30), [this] { return done_; })) clock.close();
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
 // A replay in real time ends at its stop line instead of waiting for keys
 // that will never come.
 TEST(KeyScript, AStopLineEndsARealTimeReplay) {
   {
     RealClock clock;
+    Watchdog watchdog(clock);
     Keyboard keyboard;
     clock.attach(keyboard);
     clock.setScript(KeyScript{test::keys({{2, "6"}}), 6});
@@ -169,6 +198,7 @@ TEST(KeyScript, AStopLineEndsARealTimeReplay) {
   }
   {
     RealClock clock;
+    Watchdog watchdog(clock);
     Platform platform(clock);
     clock.setScript(KeyScript{{}, 20});
     const Outcome outcome = runProgram(platform, [](Platform& p) {

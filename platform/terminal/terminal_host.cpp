@@ -109,7 +109,7 @@ class TerminalHost {
   void closeNow();
   void handleSignals();
   void readKeys();
-  void dispatch(const std::vector<KeyEvent>& events);
+  void dispatch(const std::vector<Key>& events);
   void write(const std::string& bytes) {
     if (!terminal::writeAll(bytes) && phase_ != Phase::done) closeNow();  // the terminal is gone
   }
@@ -136,7 +136,7 @@ class TerminalHost {
   KeyDecoder decoder_;
   Steady::time_point sequenceDeadline_;
   BreakCounter breaks_;
-  std::vector<KeyEvent> events_;
+  std::vector<Key> events_;
 };
 
 int TerminalHost::run(const GameFunction& game, terminal::Size size) {
@@ -306,12 +306,12 @@ void TerminalHost::readKeys() {
   dispatch(events_);
 }
 
-void TerminalHost::dispatch(const std::vector<KeyEvent>& events) {
+void TerminalHost::dispatch(const std::vector<Key>& events) {
   Keyboard& keyboard = session_.platform().keyboard;
-  for (const KeyEvent& event : events) {
+  for (const Key& event : events) {
     if (phase_ == Phase::done) return;
     const double seconds = std::chrono::duration<double>(Steady::now().time_since_epoch()).count();
-    if (event.isBreak && breaks_.press(seconds)) {
+    if (event.isBreak() && breaks_.press(seconds)) {
       closeNow();
       return;
     }
@@ -319,8 +319,7 @@ void TerminalHost::dispatch(const std::vector<KeyEvent>& events) {
       phase_ = Phase::done;
       return;
     }
-    if (event.isBreak) keyboard.pressBreak();
-    else if (!playedBack_) keyboard.press(event.key);
+    if (event.isBreak() || !playedBack_) keyboard.press(event);
   }
 }
 

@@ -31,16 +31,12 @@ bool invisibleDriver() {
   return SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
 }
 
-bool displayNamed() {
-  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
-}
-
-constexpr const char* kNoDisplay = "no display to show it on (DISPLAY and WAYLAND_DISPLAY are not set; try --terminal)";
+bool displayNamed() { return missingDisplayHere().empty(); }
 
 struct SdlVideo {
   std::string error;
   SdlVideo() {
-    if (!displayNamed()) error = kNoDisplay;
+    if (!displayNamed()) error = missingDisplayHere();
     else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) error = SDL_GetError();
     else if (invisibleDriver()) {
       const char* x11 = std::getenv("DISPLAY");

@@ -91,8 +91,8 @@ class Sound {
 
 class TerminalHost {
  public:
-  TerminalHost(RealtimeSession& session, Sound& sound, bool playedBack)
-      : session_(session), sound_(sound), playedBack_(playedBack) {}
+  TerminalHost(RealtimeSession& session, Sound& sound, bool playedBack, ColourMode colours)
+      : session_(session), sound_(sound), playedBack_(playedBack), colours_(colours) {}
   int run(const GameFunction& game, terminal::Size size);
 
  private:
@@ -117,6 +117,7 @@ class TerminalHost {
   RealtimeSession& session_;
   Sound& sound_;
   const bool playedBack_;  // a replay or the demo: only the break key counts
+  const ColourMode colours_;
   int wake_[2] = {-1, -1};
   int signals_ = -1;
   Phase phase_ = Phase::playing;
@@ -205,7 +206,7 @@ void TerminalHost::show(bool everything) {
   }
   if (style_) {
     CellGrid next = mapRaster(picture_.pixels, *style_);
-    appendFrameUpdate(out, previous_, next, placement_);
+    appendFrameUpdate(out, previous_, next, placement_, colours_);
     previous_ = std::move(next);
   } else if (everything) {
     out += "\x1b[1;1HPlease make the terminal larger: at least " + sizeText(kBrailleColumns, kBrailleRows) +
@@ -336,6 +337,11 @@ int runTerminal(const HostOptions& options, const GameFunction& game) {
                  "write the trace to a file\n";
     return 2;
   }
+  const std::optional<ColourMode> colours = colourModeFromEnvironment();
+  if (!colours) {
+    std::cerr << "ramp-rider: " << cannotDrawHereText() << '\n';
+    return 2;
+  }
   const std::optional<terminal::Size> size = terminal::querySize();
   if (!size) {
     std::cerr << "ramp-rider: cannot read the terminal's size\n";
@@ -358,7 +364,7 @@ int runTerminal(const HostOptions& options, const GameFunction& game) {
     return 2;
   }
   Sound sound(session, options);
-  TerminalHost host(session, sound, !options.replayPath.empty() || options.demo);
+  TerminalHost host(session, sound, !options.replayPath.empty() || options.demo, *colours);
   return host.run(game, *size);
 }
 

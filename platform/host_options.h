@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/virtual_clock.h"
+
 namespace rr {
 
 struct Platform;
@@ -15,7 +17,7 @@ struct HostOptions {
   std::string screenshotPath;  // "" = none
   std::string recordPath;      // record the game as a key script
   std::string replayPath;      // play a key script back in real time
-  std::int64_t stopAt = 2'097'152;  // headless time limit in tone units
+  std::int64_t stopAt = VirtualClock::kDefaultStopAt;  // headless time limit in tone units
   std::string videoPath;       // headless: the run as a video (.mp4, .mkv, .gif)
   std::string audioPath;       // headless: the run's sound as a WAV file
   int videoScale = 0;          // .gif: pixels per raster pixel (0 = default)

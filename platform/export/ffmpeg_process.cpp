@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/export/staged_output.h"
+#include "platform/export/export_file.h"
 
 extern char** environ;
 

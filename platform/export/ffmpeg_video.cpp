@@ -6,7 +6,7 @@
 #include "platform/audio/audio_renderer.h"
 #include "platform/export/ffmpeg_process.h"
 #include "platform/export/matroska_feed.h"
-#include "platform/export/staged_output.h"
+#include "platform/export/export_file.h"
 
 namespace rr {
 namespace {
@@ -16,7 +16,7 @@ constexpr std::size_t kSoundBlock = kAudioRate / 10;
 
 class FfmpegVideo : public VideoWriter {
  public:
-  FfmpegVideo(const VideoSettings& settings, std::unique_ptr<StagedOutput> output,
+  FfmpegVideo(const VideoSettings& settings, std::unique_ptr<ExportFile> output,
               std::unique_ptr<FfmpegProcess> process)
       : fps_(settings.fps), output_(std::move(output)), process_(std::move(process)) {
     send(MatroskaFeed::header(kScreenWidth, kScreenHeight, kAudioRate));
@@ -77,14 +77,14 @@ class FfmpegVideo : public VideoWriter {
 
   // FFmpeg names the temporary file; the player knows only the destination.
   std::string named(std::string text) const {
-    const std::string& temporary = output_->temporaryPath();
+    const std::string& temporary = output_->fileName();
     for (auto at = text.find(temporary); at != std::string::npos; at = text.find(temporary, at))
       text.replace(at, temporary.size(), output_->path());
     return text;
   }
 
   int fps_;
-  std::unique_ptr<StagedOutput> output_;
+  std::unique_ptr<ExportFile> output_;
   std::unique_ptr<FfmpegProcess> process_;
   std::vector<std::uint8_t> rgb_ = std::vector<std::uint8_t>(3 * kScreenWidth * kScreenHeight);
   std::vector<float> pending_;
@@ -117,9 +117,9 @@ std::vector<std::string> ffmpegArguments(VideoFormat format, const std::string& 
 
 std::unique_ptr<VideoWriter> startFfmpegVideo(const VideoSettings& settings, const std::string& path,
                                               const std::string& program, std::string& error) {
-  auto output = StagedOutput::create(path, error);
+  auto output = ExportFile::create(path, error);
   if (!output) return nullptr;
-  auto process = FfmpegProcess::start(program, ffmpegArguments(settings.format, output->temporaryPath()), error);
+  auto process = FfmpegProcess::start(program, ffmpegArguments(settings.format, output->fileName()), error);
   if (!process) {
     error = path + ": " + error;
     return nullptr;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/export/staged_output.h"
+#include "platform/export/export_file.h"
 
 namespace rr {
 namespace {
@@ -33,7 +33,7 @@ Box changed(const Raster& before, const Raster& after) {
 
 class GifVideo : public VideoWriter {
  public:
-  GifVideo(const VideoSettings& settings, std::unique_ptr<StagedOutput> output)
+  GifVideo(const VideoSettings& settings, std::unique_ptr<ExportFile> output)
       : fps_(settings.fps), scale_(settings.scale), output_(std::move(output)) {
     int status = 0;
     gif_ = EGifOpen(this, &GifVideo::put, &status);
@@ -131,7 +131,7 @@ class GifVideo : public VideoWriter {
 
   int fps_;
   int scale_;
-  std::unique_ptr<StagedOutput> output_;
+  std::unique_ptr<ExportFile> output_;
   GifFileType* gif_ = nullptr;
   std::string error_;
   Raster pending_{};
@@ -143,7 +143,7 @@ class GifVideo : public VideoWriter {
 }  // namespace
 
 std::unique_ptr<VideoWriter> startGifVideo(const VideoSettings& settings, const std::string& path, std::string& error) {
-  auto output = StagedOutput::create(path, error);
+  auto output = ExportFile::create(path, error);
   if (!output) return nullptr;
   return std::make_unique<GifVideo>(settings, std::move(output));
 }

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/audio/audio_renderer.h"
-#include "platform/export/staged_output.h"
+#include "platform/export/export_file.h"
 
 namespace rr {
 namespace {
@@ -54,12 +54,12 @@ std::vector<std::uint8_t> wavHeader(std::uint64_t samples, int rate) {
 }
 
 std::unique_ptr<WavWriter> WavWriter::start(const std::string& path, std::string& error) {
-  auto output = StagedOutput::create(path, error);
+  auto output = ExportFile::create(path, error);
   if (!output) return nullptr;
   return std::unique_ptr<WavWriter>(new WavWriter(std::move(output)));
 }
 
-WavWriter::WavWriter(std::unique_ptr<StagedOutput> output) : output_(std::move(output)) {
+WavWriter::WavWriter(std::unique_ptr<ExportFile> output) : output_(std::move(output)) {
   static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
   const auto header = wavHeader(0, kAudioRate);
   if (!writeAll(output_->fd(), header.data(), header.size())) error_ = std::strerror(errno);

@@ -9,7 +9,7 @@
 
 namespace rr {
 
-class StagedOutput;
+class ExportFile;
 
 class WavWriter {
  public:
@@ -22,10 +22,10 @@ class WavWriter {
   std::string finish();
 
  private:
-  explicit WavWriter(std::unique_ptr<StagedOutput> output);
+  explicit WavWriter(std::unique_ptr<ExportFile> output);
   void flush();
 
-  std::unique_ptr<StagedOutput> output_;
+  std::unique_ptr<ExportFile> output_;
   std::vector<float> buffer_;
   std::uint64_t samples_ = 0;
   std::string error_;

@@ -120,10 +120,13 @@ std::string FfmpegProcess::finish() {
     if (errno != EINTR) return program_ + " could not be waited for: " + std::strerror(errno);
   }
   pid_ = -1;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
-  std::string why = WIFSIGNALED(status) ? std::string("ended by signal: ") + strsignal(WTERMSIG(status))
-                                        : "failed (status " + std::to_string(WEXITSTATUS(status)) + ")";
+  // FFmpeg says only errors here, and some (a file that could not be closed)
+  // leave its status at 0: any message is a failure.
   const std::string message = lastMessage();
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && message.empty()) return {};
+  std::string why = WIFSIGNALED(status)       ? std::string("ended by signal: ") + strsignal(WTERMSIG(status))
+                    : WEXITSTATUS(status) != 0 ? "failed (status " + std::to_string(WEXITSTATUS(status)) + ")"
+                                               : "failed";
   if (!message.empty()) why += ": " + message;
   return program_ + " " + why;
 }

@@ -25,7 +25,8 @@ class FfmpegProcess {
   // Feeds bytes; false once the child has stopped reading (it failed).
   bool write(std::string_view bytes);
   // Ends the input and waits for the child; an error text (its last message)
-  // when it failed, empty on success.
+  // when it failed or said anything at all (it is asked for errors only),
+  // empty on success.
   std::string finish();
 
  private:

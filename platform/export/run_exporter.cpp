@@ -1,5 +1,7 @@
 #include "platform/export/run_exporter.h"
 
+#include <signal.h>
+
 #include <algorithm>
 
 #include "platform/export/ffmpeg_video.h"
@@ -15,6 +17,9 @@ constexpr std::size_t kRenderBlock = 4800;
 }  // namespace
 
 std::unique_ptr<RunExporter> RunExporter::start(const ExportRequest& request, std::string& error) {
+  // A file that outgrows the size limit fails its write (File too large) and
+  // is reported, instead of ending the program; FFmpeg inherits this too.
+  signal(SIGXFSZ, SIG_IGN);
   FrameGrid grid{60, static_cast<double>(request.from)};
   std::unique_ptr<VideoWriter> video;
   if (!request.videoPath.empty()) {

@@ -77,29 +77,44 @@ int runHeadlessQuietly(const HostOptions& options, bool demo) {
   return status;
 }
 
-// The picture a screenshot taken at `stopAt` shows, as RGB bytes.
-std::string screenshotAt(const ExportedRun& run, std::int64_t stopAt, const Scratch& scratch) {
+// The picture a screenshot taken at `stopAt` shows, as RGB bytes, each pixel
+// repeated `scale` times each way.
+std::string screenshotAt(const ExportedRun& run, std::int64_t stopAt, int scale, const Scratch& scratch) {
   HostOptions options = optionsFor(run);
   options.stopAt = stopAt;
   options.screenshotPath = scratch.file("shot.png");
   EXPECT_EQ(runHeadlessQuietly(options, run.keys.empty()), 0);
-  return output({"ffmpeg", "-v", "error", "-i", options.screenshotPath, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+  const std::string picture =
+      output({"ffmpeg", "-v", "error", "-i", options.screenshotPath, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+  if (picture.size() != 320u * 200 * 3) return {};
+  std::string scaled;
+  for (int y = 0; y < 200 * scale; ++y)
+    for (int x = 0; x < 320 * scale; ++x) scaled.append(picture, static_cast<std::size_t>(((y / scale) * 320 + x / scale) * 3), 3);
+  return scaled;
 }
 
-// Frame `frame` of a video at 60 frames a second, as RGB bytes.
-std::string frameOf(const std::string& video, std::int64_t frame) {
+// Frame `frame` of a video at `fps` frames a second, counted from its start, as RGB bytes.
+std::string frameOf(const std::string& video, int fps, std::int64_t frame) {
   return output({"ffmpeg", "-v", "error", "-i", video, "-vf",
-                 "fps=60:start_time=0,select=eq(n\\," + std::to_string(frame) + ")", "-fps_mode", "passthrough", "-frames:v", "1",
+                 "fps=" + std::to_string(fps) + ":start_time=0,select=eq(n\\," + std::to_string(frame) + ")", "-fps_mode", "passthrough", "-frames:v", "1",
                  "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
 }
 
-// One tone unit is 2048 / 1193180 s: frame k of 60 a second falls at
-// k * 1193180 / (2048 * 60) units.
-constexpr std::int64_t kUnitsNumerator = 1193180, kUnitsDenominator = 2048 * 60;
-std::int64_t frameAtOrAfter(std::int64_t units) {
-  return (units * kUnitsDenominator + kUnitsNumerator - 1) / kUnitsNumerator;
+// One tone unit is 2048 / 1193180 s: frame k of `fps` a second falls at
+// k * 1193180 / (2048 * fps) units.
+std::int64_t frameAtOrAfter(std::int64_t units, int fps) {
+  return (units * 2048 * fps + 1193180 - 1) / 1193180;
 }
-std::int64_t wholeUnitsAt(std::int64_t frame) { return frame * kUnitsNumerator / kUnitsDenominator; }
+std::int64_t wholeUnitsAt(std::int64_t frame, int fps) { return frame * 1193180 / (2048 * fps); }
+
+// The videos whose frames are checked: the lossless one, and the GIF with
+// its own rate, size and palette.
+struct Kind {
+  const char* extension;
+  int fps;
+  int scale;
+};
+const Kind kKinds[] = {{"mkv", 60, 1}, {"gif", 30, 2}};
 
 // Moments when the picture changes: the last frame before each must show the
 // old picture and the first frame at or after it the new one, so a video
@@ -124,13 +139,13 @@ const Moment kMoments[] = {
 class ExportedFrames : public ::testing::Test {
  protected:
   // One lossless video per run, made once for the whole table.
-  static const std::string& videoOf(const ExportedRun& run) {
+  static const std::string& videoOf(const ExportedRun& run, const std::string& extension = "mkv") {
     static Scratch scratch;
     static std::map<std::string, std::string> made;
-    const std::string key = run.keys + "/" + std::to_string(run.stopAt);
+    const std::string key = run.keys + "/" + std::to_string(run.stopAt) + "." + extension;
     if (auto found = made.find(key); found != made.end()) return found->second;
     HostOptions options = optionsFor(run);
-    options.videoPath = scratch.file(std::to_string(made.size()) + ".mkv");
+    options.videoPath = scratch.file(std::to_string(made.size()) + "." + extension);
     EXPECT_EQ(runHeadlessQuietly(options, run.keys.empty()), 0);
     return made[key] = options.videoPath;
   }
@@ -138,19 +153,20 @@ class ExportedFrames : public ::testing::Test {
 
 TEST_F(ExportedFrames, EachFrameIsTheScreenshotAtItsMoment) {
   Scratch scratch;
+  for (const Kind& kind : kKinds)
   for (const Moment& moment : kMoments) {
-    const std::int64_t changed = frameAtOrAfter(moment.units);
+    const std::int64_t changed = frameAtOrAfter(moment.units, kind.fps);
     std::string previous;
     for (std::int64_t frame = std::max<std::int64_t>(0, changed - 1); frame <= changed; ++frame) {
-      SCOPED_TRACE(std::string(moment.name) + ", frame " + std::to_string(frame));
+      SCOPED_TRACE(std::string(kind.extension) + ", " + moment.name + ", frame " + std::to_string(frame));
       // Pictures change only at whole units, so the screenshot at the last whole
       // unit at or before the frame's moment shows what the frame must show.
-      const std::string expected = screenshotAt(moment.run, wholeUnitsAt(frame), scratch);
-      ASSERT_EQ(expected.size(), 320u * 200 * 3);
+      const std::string expected = screenshotAt(moment.run, wholeUnitsAt(frame, kind.fps), kind.scale, scratch);
+      ASSERT_EQ(expected.size(), 320u * 200 * 3 * static_cast<unsigned>(kind.scale * kind.scale));
       if (frame == changed && !previous.empty()) {
         EXPECT_NE(expected, previous) << "no change at this moment";
       }
-      const std::string got = frameOf(videoOf(moment.run), frame);
+      const std::string got = frameOf(videoOf(moment.run, kind.extension), kind.fps, frame);
       ASSERT_EQ(got.size(), expected.size());
       EXPECT_TRUE(got == expected) << "the frame differs from the screenshot";
       previous = expected;

@@ -174,15 +174,6 @@ TEST_F(ExportedFrames, EachFrameIsTheScreenshotAtItsMoment) {
   }
 }
 
-TEST_F(ExportedFrames, TheVideoLastsAsLongAsTheRunToWithinOneFrame) {
-  const ExportedRun demo{};
-  const std::string seconds = output({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of",
-                                      "default=noprint_wrappers=1:nokey=1", videoOf(demo)});
-  const double runSeconds = 122460 * kUnitSeconds;  // the demo's win
-  EXPECT_GE(std::stod(seconds), runSeconds - 1e-3);
-  EXPECT_LT(std::stod(seconds), runSeconds + 1.0 / 60);
-}
-
 // Renders a run's schedule in one go, after the run, as the window's renderer would.
 struct ScheduleRenderer : ToneSink {
   void play(double start, int divisor, int units) override { renderer.play(start, divisor, units); }
@@ -200,6 +191,51 @@ std::vector<float> renderedDemo(std::int64_t& endSample) {
   std::vector<float> samples(static_cast<std::size_t>(endSample));
   sink.renderer.render(0, samples);
   return samples;
+}
+
+double durationOf(const std::string& video) {
+  return std::stod(output({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of",
+                           "default=noprint_wrappers=1:nokey=1", video}));
+}
+
+TEST_F(ExportedFrames, TheVideoLastsAsLongAsTheRunToWithinOneFrame) {
+  const double runSeconds = 122460 * kUnitSeconds;  // the demo's win
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.extension);
+    // A GIF counts its delays in hundredths of a second.
+    const double slack = kind.extension == std::string("gif") ? 0.005 : 1e-3;
+    const double seconds = durationOf(videoOf({}, kind.extension));
+    EXPECT_GE(seconds, runSeconds - slack);
+    EXPECT_LT(seconds, runSeconds + 1.0 / kind.fps + slack);
+  }
+}
+
+TEST_F(ExportedFrames, AClipFromLaterStartsThereWithItsSound) {
+  // The last 3460 units of the demo: the win message comes 960 units in.
+  constexpr std::int64_t from = 119'000, win = 119'960, end = 122'460;
+  Scratch scratch;
+  HostOptions options = optionsFor({});
+  options.videoFrom = from;
+  options.videoPath = scratch.file("clip.mkv");
+  ASSERT_EQ(runHeadlessQuietly(options, true), 0);
+  const std::int64_t changed = frameAtOrAfter(win - from, 60);
+  for (const std::int64_t frame : {std::int64_t{0}, changed - 1, changed}) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    const std::string expected = screenshotAt({}, from + wholeUnitsAt(frame, 60), 1, scratch);
+    EXPECT_TRUE(frameOf(options.videoPath, 60, frame) == expected) << "the frame differs from the screenshot";
+  }
+  const double seconds = durationOf(options.videoPath);
+  EXPECT_GE(seconds, (end - from) * kUnitSeconds - 1e-3);
+  EXPECT_LT(seconds, (end - from) * kUnitSeconds + 1.0 / 60);
+
+  std::int64_t endSample = 0;
+  const std::vector<float> whole = renderedDemo(endSample);
+  const auto first = static_cast<std::size_t>(audioSampleAt(from));
+  const std::string expected(reinterpret_cast<const char*>(whole.data() + first), (whole.size() - first) * sizeof(float));
+  const std::string track =
+      output({"ffmpeg", "-v", "error", "-i", options.videoPath, "-map", "0:a", "-c:a", "pcm_f32le", "-f", "f32le", "-"});
+  EXPECT_EQ(track.size(), expected.size());
+  EXPECT_TRUE(track == expected) << "the clip's sound is not the run's from its start";
 }
 
 TEST(ExportedSound, TheVideoAndTheWavHoldTheRenderersSamplesExactly) {

@@ -56,7 +56,8 @@ dom=$("$browser" --headless --no-sandbox --disable-gpu --disable-dev-shm-usage -
   --timeout=30000 --dump-dom "file://$work/page.html" 2>"$work/browser.log")
 state=$(printf '%s' "$dom" | sed -n 's/.*<pre id="state">\([^<]*\)<\/pre>.*/\1/p')
 echo "chromium: $state"
+# 3000 units are 5.149 s: 309 frames at 60 a second, 5.15 s.
 case $state in
-  "ended 1600x1200 "*) exit 0 ;;
+  "ended 1600x1200 5.15") exit 0 ;;
   *) echo "FAIL: the video did not play to its end"; tail -n 5 "$work/browser.log"; exit 1 ;;
 esac

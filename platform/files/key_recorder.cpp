@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/files/key_script.h"
+#include "platform/files/output_file.h"
 #include "platform/program.h"
 
 namespace rr {
@@ -39,23 +40,6 @@ std::string KeyRecorder::text() const {
   return out;
 }
 
-std::string KeyRecorder::save(const std::string& path) const {
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << text();
-    file.flush();
-    if (!file) {
-      std::remove(temporary.c_str());
-      return "cannot write " + temporary;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const std::string error = "cannot rename " + temporary + " to " + path + ": " + std::strerror(errno);
-    std::remove(temporary.c_str());
-    return error;
-  }
-  return {};
-}
+std::string KeyRecorder::save(const std::string& path) const { return writeWholeFile(path, text()); }
 
 }  // namespace rr

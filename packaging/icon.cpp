@@ -11,7 +11,6 @@ namespace rr {
 namespace {
 
 constexpr std::uint8_t kRoadColour = 1;  // the course's roads and ramps are light cyan
-constexpr int kCornerRadius = 4;
 
 PixelBlock blankBlock(int width, int height, std::uint8_t colour) {
   return {width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, colour)};
@@ -28,10 +27,12 @@ void paint(PixelBlock& scene, const PixelBlock& block, int left, int top) {
       if (block.at(x, y) != 0) set(scene, left + x, top + y, block.at(x, y));
 }
 
-// The tile's corners are rounded off, as desktop icons are. Pixel centres in
-// doubled coordinates, so the test stays in whole numbers.
+// The tile's corners are rounded off, as desktop icons are, with a radius of
+// an eighth of the icon at every size. Pixel centres in doubled coordinates,
+// so the test stays in whole numbers.
 bool outsideTile(int x, int y, int size) {
-  const int lo = 2 * kCornerRadius, hi = 2 * (size - kCornerRadius);
+  const int radius = size / 8;
+  const int lo = 2 * radius, hi = 2 * (size - radius);
   const int dx = 2 * x + 1 - std::clamp(2 * x + 1, lo, hi), dy = 2 * y + 1 - std::clamp(2 * y + 1, lo, hi);
   return dx * dx + dy * dy > lo * lo;
 }
@@ -76,9 +77,6 @@ PixelBlock composeIcon() {
   // The bus on the road, the rider in the air above it.
   paint(scene, bus, n - 3 - bus.width, road - bus.height);
   paint(scene, rider, 7, 2);
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x)
-      if (outsideTile(x, y, n)) set(scene, x, y, kClearPixel);
   return scene;
 }
 
@@ -86,7 +84,7 @@ PixelBlock scaleIcon(const PixelBlock& scene, int size) {
   PixelBlock icon = blankBlock(size, size, kClearPixel);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x)
-      set(icon, x, y, scene.at(x * scene.width / size, y * scene.height / size));
+      if (!outsideTile(x, y, size)) set(icon, x, y, scene.at(x * scene.width / size, y * scene.height / size));
   return icon;
 }
 

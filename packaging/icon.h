@@ -23,10 +23,11 @@ struct PixelBlock {
 // cleared screen and cut down to the box around its coloured pixels.
 PixelBlock pictureBlock(std::span<const std::uint8_t> image);
 
-// The scene at kIconSceneSize, from the pictures the game builds at its start.
+// The square scene at kIconSceneSize, from the pictures the game builds at its start.
 PixelBlock composeIcon();
 
-// `scene` scaled to size x size, each pixel taken from the nearest one.
+// The icon at size x size: `scene` scaled with each pixel taken from the
+// nearest one, on a tile with rounded corners.
 PixelBlock scaleIcon(const PixelBlock& scene, int size);
 
 }  // namespace rr

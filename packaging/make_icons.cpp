@@ -2,73 +2,68 @@
 // layout of the hicolor icon theme, for the build to install.
 #include <png.h>
 
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <memory>
+#include <ostream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "packaging/icon.h"
+#include "platform/files/output_file.h"
 #include "platform/screen.h"
 
 namespace {
 
-// Answers an error text, empty on success. The picture goes to `path` whole
-// or not at all: it is written beside it and renamed into place.
-std::string writeIconPng(const std::filesystem::path& path, const rr::PixelBlock& icon) {
-  const std::filesystem::path temporary = path.string() + ".part";
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(temporary.c_str(), "wb"), &std::fclose);
-  if (!file) return "cannot write " + temporary.string() + ": " + std::strerror(errno);
+void writeBytes(png_structp png, png_bytep data, png_size_t length) {
+  // A failed write leaves the stream bad; the output's commit reports why.
+  static_cast<std::ostream*>(png_get_io_ptr(png))->write(reinterpret_cast<const char*>(data),
+                                                         static_cast<std::streamsize>(length));
+}
+
+void flushBytes(png_structp) {}
+
+// True colour with alpha: the tile's rounded corners let the desktop show through.
+std::string encodeIcon(std::ostream& out, const rr::PixelBlock& icon) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    return "cannot write " + temporary.string() + ": out of memory";
+    return "out of memory";
   }
   std::vector<png_byte> row(4 * static_cast<std::size_t>(icon.width));
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    file.reset();
-    std::remove(temporary.c_str());
-    return "cannot write " + temporary.string() + ": PNG encoding failed";
+    return "PNG encoding failed";
   }
-  png_init_io(png, file.get());
+  png_set_write_fn(png, &out, &writeBytes, &flushBytes);
   png_set_IHDR(png, info, icon.width, icon.height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < icon.height; ++y) {
     for (int x = 0; x < icon.width; ++x) {
       const std::uint8_t pixel = icon.at(x, y);
-      const rr::Rgb colour = pixel == rr::kClearPixel ? rr::Rgb{0, 0, 0} : rr::kPalette[pixel];
+      const bool clear = pixel == rr::kClearPixel;
+      const rr::Rgb colour = clear ? rr::Rgb{0, 0, 0} : rr::kPalette[pixel];
       png_byte* out = &row[4 * static_cast<std::size_t>(x)];
       out[0] = colour.r;
       out[1] = colour.g;
       out[2] = colour.b;
-      out[3] = pixel == rr::kClearPixel ? 0 : 255;
+      out[3] = clear ? 0 : 255;
     }
     png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  const bool written = std::fflush(file.get()) == 0 && std::ferror(file.get()) == 0;
-  const int writeError = errno;
-  if (std::fclose(file.release()) != 0 || !written) {
-    const int error = written ? errno : writeError;
-    std::remove(temporary.c_str());
-    return "cannot write " + temporary.string() + ": " + std::strerror(error);
-  }
-  std::error_code renameError;
-  std::filesystem::rename(temporary, path, renameError);
-  if (renameError) {
-    std::remove(temporary.c_str());
-    return "cannot write " + path.string() + ": " + renameError.message();
-  }
   return {};
+}
+
+std::string writeIcon(const std::string& path, const rr::PixelBlock& icon) {
+  rr::OutputFile file(path);
+  if (std::string error = file.error(); !error.empty()) return error;
+  if (std::string reason = encodeIcon(file.stream(), icon); !reason.empty()) return path + ": " + reason;
+  return file.commit();
 }
 
 }  // namespace
@@ -94,11 +89,11 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-      std::cerr << "rr_make_icons: cannot make " << folder.string() << ": " << error.message() << '\n';
+      std::cerr << "rr_make_icons: " << folder.string() << ": " << error.message() << '\n';
       return 1;
     }
-    const std::string problem = writeIconPng(folder / (name + ".png"), rr::scaleIcon(scene, size));
-    if (!problem.empty()) {
+    if (const std::string problem = writeIcon((folder / (name + ".png")).string(), rr::scaleIcon(scene, size));
+        !problem.empty()) {
       std::cerr << "rr_make_icons: " << problem << '\n';
       return 1;
     }

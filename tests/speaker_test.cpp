@@ -125,9 +125,10 @@ TEST(RealClock, AStallResumesAtNormalSpeedInsteadOfRacing) {
   EXPECT_EQ(clock.now(), 8);
   EXPECT_GT(clock.stallOffset(), 4000);
   // From here the game's time follows the wall again: the next wait sleeps
-  // for its 4 units instead of returning at once to catch up.
+  // for its 4 units instead of returning at once to catch up. (How late it
+  // wakes depends on the machine's load, so only the lower bound is sure.)
   clock.waitUntil(12);
-  EXPECT_NEAR(clock.wallNow() - clock.stallOffset(), 12, 4);
+  EXPECT_GE(clock.wallNow() - clock.stallOffset(), 12);
 }
 
 TEST(RealClock, ScriptedKeysArriveOnTheGamesTimeAndCloseEndsWaits) {

@@ -23,10 +23,10 @@ deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 deb: setup
 	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
-	cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DRR_BENCH=OFF -DBUILD_TESTING=OFF
+	cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRR_BENCH=OFF -DBUILD_TESTING=OFF
 	cmake --build build-deb -j $(JOBS)
 	cd build-deb && cpack
-	lintian --fail-on error build-deb/ramp-rider_*.deb
+	lintian --fail-on error,warning build-deb/ramp-rider_*.deb
 
 clean:
 	rm -rf build build-sanitize build-fuzz build-deb

@@ -17,6 +17,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 dpkg_as_root=(dpkg)
 [ "$(id -u)" -eq 0 ] || dpkg_as_root=(fakeroot dpkg --force-not-root)
+# Slim container images tell dpkg to leave out manual pages and documents.
+dpkg_as_root+=(--path-include='*')
 
 # A root whose dpkg database holds the packages in the status file $2. Their
 # file lists stay behind: the scratch root has none of their files anyway.

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <iostream>
 #include <sstream>
 
@@ -10,6 +12,7 @@
 #include "platform/files/key_recorder.h"
 #include "platform/files/key_script.h"
 #include "platform/files/key_script_file.h"
+#include "platform/files/output_file.h"
 #include "platform/files/png_writer.h"
 #include "platform/program.h"
 #include "platform/trace.h"
@@ -57,6 +60,17 @@ int runHeadless(const HostOptions& options, const GameFunction& game, std::ostre
   // Every export destination is checked, and FFmpeg started, before the run.
   std::unique_ptr<RunExporter> exporter;
   if (!options.videoPath.empty() || !options.audioPath.empty()) {
+    // A video must not land on the key script or another output.
+    std::vector<RunFile> inputs, outputs;
+    if (!options.keysPath.empty() && options.keysPath != "-") inputs.push_back({"--keys", options.keysPath});
+    for (const auto& [option, path] : {std::pair{"--video", &options.videoPath}, {"--audio", &options.audioPath},
+                                      {"--trace", &options.tracePath}, {"--screenshot", &options.screenshotPath},
+                                      {"--record", &options.recordPath}})
+      if (!path->empty()) outputs.push_back({option, *path});
+    if (std::string clash = checkDistinctFiles(inputs, outputs); !clash.empty()) {
+      errors << "ramp-rider: " << clash << '\n';
+      return 2;
+    }
     ExportRequest request{options.videoPath, options.audioPath, options.videoScale, options.videoFps,
                           options.videoFrom};
     std::string error;

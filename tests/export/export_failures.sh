@@ -28,6 +28,8 @@ cases=(
   "full disk, mp4|ulimit -f 64|File too large|${short[*]} --video $work/clip.mp4"
   "full disk, gif|ulimit -f 16|File too large|--headless --demo --video $work/clip.gif"
   "full disk, wav|ulimit -f 64|File too large|${short[*]} --audio $work/clip.wav"
+  "the sound over the key script|-|--audio would overwrite the --keys input|--headless --keys $work/short.keys --video $work/short.keys.gif --audio $work/short.keys"
+  "two outputs on one file|-|--video and --trace name the same file|${short[*]} --video $work/clip.gif --trace $work/clip.gif"
   "outside headless|-|--video is for --headless|--demo --video $work/clip.mp4"
   "sound outside headless|-|--audio is for --headless|--terminal --audio $work/clip.wav"
   "gif settings on an mp4|-|are for .gif videos|${short[*]} --video $work/clip.mp4 --video-scale 3"

@@ -101,14 +101,15 @@ std::vector<std::string> ffmpegArguments(VideoFormat format, const std::string& 
   std::vector<std::string> args{"-hide_banner", "-nostdin", "-loglevel", "error", "-f", "matroska", "-i", "pipe:0",
                                 "-map", "0:v", "-map", "0:a", "-fps_mode", "vfr", "-r", "60"};
   if (format == VideoFormat::mp4) {
-    // Flat colours and hard edges: the fastest preset keeps them sharp enough,
-    // and the fast AAC coder is plenty for square waves.
+    // Flat colours and hard edges: the fastest preset keeps them sharp enough;
+    // a constant quantiser spares the encoder its look-ahead pictures; the
+    // fast AAC coder is plenty for square waves.
     // The colours are converted with BT.601 and the file says so, so that a
     // player of a picture this size does not take them for BT.709.
     args.insert(args.end(), {"-vf", "scale=1600:1200:flags=neighbor:out_color_matrix=bt601:out_range=tv,setsar=1,format=yuv420p",
                              "-colorspace", "smpte170m", "-color_primaries", "smpte170m", "-color_trc", "smpte170m",
-                             "-color_range", "tv", "-c:v", "libx264", "-preset", "ultrafast", "-crf", "22", "-c:a", "aac",
-                             "-aac_coder", "fast", "-b:a", "96k", "-movflags", "+faststart", "-f", "mp4"});
+                             "-color_range", "tv", "-c:v", "libx264", "-preset", "ultrafast", "-qp", "23", "-c:a", "aac",
+                             "-aac_coder", "fast", "-b:a", "64k", "-movflags", "+faststart", "-f", "mp4"});
   } else {
     // Lossless H.264 in RGB decodes back to the very pixels; the samples are copied as they are.
     args.insert(args.end(), {"-vf", "setsar=5/6", "-c:v", "libx264rgb", "-qp", "0", "-preset", "ultrafast", "-c:a",

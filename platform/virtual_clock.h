@@ -12,8 +12,6 @@ namespace rr {
 
 class VirtualClock : public Clock {
  public:
-  static constexpr std::int64_t kDefaultStopAt = 2'097'152;
-
   explicit VirtualClock(std::vector<ScriptedKey> script = {}, std::int64_t stopAt = kDefaultStopAt);
 
   double now() override { return static_cast<double>(now_); }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/files/key_script_file.h"
 #include "platform/headless/headless_host.h"
 #include "platform/files/key_recorder.h"
 #include "platform/files/key_script.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "game/steps.h"
-#include "platform/headless/headless_host.h"
+#include "platform/files/key_script_file.h"
 #include "test_support.h"
 
 namespace rr {
@@ -44,7 +44,7 @@ TEST_P(Scenario, PlaysAsExpected) {
   std::ifstream expect(base + ".expect");
   ASSERT_TRUE(expect) << "no " << base << ".expect";
   std::vector<std::string> expectations;
-  std::int64_t stopAt = VirtualClock::kDefaultStopAt;
+  std::int64_t stopAt = kDefaultStopAt;
   for (std::string line; std::getline(expect, line);) {
     if (line.empty() || line[0] == '#') continue;
     if (line.rfind("stop-at ", 0) == 0)

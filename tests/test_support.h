@@ -13,7 +13,7 @@
 namespace rr::test {
 
 struct Machine {
-  explicit Machine(std::vector<ScriptedKey> script = {}, std::int64_t stopAt = VirtualClock::kDefaultStopAt)
+  explicit Machine(std::vector<ScriptedKey> script = {}, std::int64_t stopAt = kDefaultStopAt)
       : clock(std::move(script), stopAt), platform(clock), trace(clock, traceText) {
     platform.setTrace(&trace);
   }

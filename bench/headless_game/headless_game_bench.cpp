@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "game/steps.h"
-#include "platform/headless/headless_host.h"
+#include "platform/files/key_script_file.h"
 #include "platform/files/key_script.h"
 #include "platform/program.h"
 #include "platform/virtual_clock.h"

@@ -14,8 +14,9 @@ build: setup
 run: build
 	./build/app/ramp-rider $(ARGS)
 
+# The slow real-time test (a whole demo game in the terminal) runs in .ci/run.
 test: build
-	ctest --preset release -j $(JOBS)
+	ctest --preset release -j $(JOBS) -LE slow
 
 clean:
 	rm -rf build build-sanitize build-fuzz

@@ -1,5 +1,4 @@
 // ramp-rider: chooses a host from the command line and runs the game on it.
-#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>

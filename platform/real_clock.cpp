@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/errors.h"
 #include "platform/keyboard.h"
 
 namespace rr {
@@ -13,17 +12,13 @@ RealClock::RealClock(ThreadPacer::WallSource wall)
 
 RealClock::RealClock(Pacer& pacer) : pacer_(pacer) {}
 
-void RealClock::checkClosed() const {
-  if (closed_) throw RunStopped{RunStopped::Why::closed};
-}
-
 void RealClock::deliverDue() {
   if (keyboard_) feed_.deliverUpTo(now_, *keyboard_);
 }
 
 bool RealClock::sleepUntil(std::int64_t target, bool untilInput) {
   for (;;) {
-    if (closed_ || (untilInput && keyboard_ && keyboard_->keyWaiting())) return true;
+    if ((untilInput && keyboard_ && keyboard_->keyWaiting())) return true;
     const double remaining = static_cast<double>(target) + offset_ - pacer_.wallUnits();
     // Sleep in pieces of at most a minute: a wait for input has no deadline.
     if (pacer_.sleepFor(std::clamp(remaining * kUnitSeconds, 0.0, 60.0))) return true;
@@ -32,7 +27,6 @@ bool RealClock::sleepUntil(std::int64_t target, bool untilInput) {
 }
 
 void RealClock::waitUntil(double deadline) {
-  checkClosed();
   beforeWait();
   auto target = static_cast<std::int64_t>(std::ceil(deadline));
   if (const auto next = feed_.nextTime()) target = std::min(target, std::max(*next, now_.load()));
@@ -41,7 +35,6 @@ void RealClock::waitUntil(double deadline) {
     return;
   }
   const bool early = sleepUntil(target, false);
-  checkClosed();
   const double wall = pacer_.wallUnits() - offset_;
   if (early) {
     // Input arrived before the deadline: the game's time moves to that moment,
@@ -56,7 +49,6 @@ void RealClock::waitUntil(double deadline) {
 }
 
 void RealClock::waitForInput() {
-  checkClosed();
   if (keyboard_ && keyboard_->keyWaiting()) return;
   if (const auto next = feed_.nextTime()) {
     waitUntil(static_cast<double>(*next));
@@ -64,13 +56,7 @@ void RealClock::waitForInput() {
   }
   beforeWait();
   sleepUntil(INT64_MAX / 2, true);
-  checkClosed();
   now_ = std::max(now_.load(), static_cast<std::int64_t>(std::floor(pacer_.wallUnits() - offset_)));
-}
-
-void RealClock::close() {
-  closed_ = true;
-  pacer_.wake();
 }
 
 }  // namespace rr

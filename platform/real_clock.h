@@ -36,9 +36,6 @@ class RealClock : public Clock {
 
   // Keys to press at their times on the game's clock (a replay, the demo).
   void setScript(std::vector<ScriptedKey> keys) { feed_ = KeyFeed(std::move(keys)); }
-  // Ends the run from outside: every wait from now on throws RunStopped{closed}.
-  // Thread-safe.
-  void close();
   // Wall minus game time: grows by the length of each stall.
   double stallOffset() const { return offset_; }
 
@@ -46,12 +43,10 @@ class RealClock : public Clock {
   // Sleeps until the wall clock reaches game time `target` or input wakes it;
   // answers whether it woke early.
   bool sleepUntil(std::int64_t target, bool untilInput);
-  void checkClosed() const;
   void deliverDue();
 
   std::unique_ptr<ThreadPacer> ownPacer_;
   Pacer& pacer_;
-  std::atomic<bool> closed_{false};
   std::atomic<std::int64_t> now_{0};
   std::atomic<double> offset_{0};  // read by the audio thread
   KeyFeed feed_;

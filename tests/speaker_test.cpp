@@ -130,7 +130,7 @@ TEST(RealClock, AStallResumesAtNormalSpeedInsteadOfRacing) {
   EXPECT_NEAR(clock.wallNow() - clock.stallOffset(), 12, 4);
 }
 
-TEST(RealClock, ScriptedKeysArriveOnTheGamesTimeAndCloseEndsWaits) {
+TEST(RealClock, ScriptedKeysArriveOnTheGamesTime) {
   RealClock clock;
   Keyboard keyboard;
   clock.attach(keyboard);
@@ -138,9 +138,6 @@ TEST(RealClock, ScriptedKeysArriveOnTheGamesTimeAndCloseEndsWaits) {
   clock.waitForInput();
   EXPECT_EQ(clock.now(), 3);
   EXPECT_EQ(keyboard.poll(), "6");
-  clock.close();
-  EXPECT_THROW(clock.waitUntil(100), RunStopped);
-  EXPECT_THROW(clock.waitForInput(), RunStopped);
 }
 
 }  // namespace

@@ -21,15 +21,6 @@ void forward(int signal) {
   errno = saved;
 }
 
-bool makePipe(int ends[2]) {
-  if (::pipe(ends) != 0) return false;
-  for (int i = 0; i < 2; ++i) {
-    ::fcntl(ends[i], F_SETFL, ::fcntl(ends[i], F_GETFL) | O_NONBLOCK);
-    ::fcntl(ends[i], F_SETFD, FD_CLOEXEC);
-  }
-  return true;
-}
-
 void route(int signal) {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
@@ -39,6 +30,15 @@ void route(int signal) {
 }
 
 }  // namespace
+
+bool makePipe(int ends[2]) {
+  if (::pipe(ends) != 0) return false;
+  for (int i = 0; i < 2; ++i) {
+    ::fcntl(ends[i], F_SETFL, ::fcntl(ends[i], F_GETFL) | O_NONBLOCK);
+    ::fcntl(ends[i], F_SETFD, FD_CLOEXEC);
+  }
+  return true;
+}
 
 bool endsRun(int signal) {
   for (int s : kEnding)

@@ -17,6 +17,9 @@ bool endsRun(int signal);
 // The pipe is the process's one; calling again adds signals to it.
 int openSignalPipe(std::initializer_list<int> extra = {});
 
+// A non-blocking pipe closed on exec: [0] read end, [1] write end; false on failure.
+bool makePipe(int ends[2]);
+
 // Calls `onSignal` on a thread of its own for each ending signal until it is
 // destroyed (for hosts whose loop cannot watch the pipe).
 class SignalWatch {

@@ -1,6 +1,5 @@
 #include "platform/terminal/terminal_device.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -144,15 +143,6 @@ Ready waitReady(int wakeFd, int signalFd, int timeoutMs) {
   ready.wake = (fds[1].revents & POLLIN) != 0;
   ready.signal = (fds[2].revents & POLLIN) != 0;
   return ready;
-}
-
-bool makePipe(int ends[2]) {
-  if (::pipe(ends) != 0) return false;
-  for (int i = 0; i < 2; ++i) {
-    ::fcntl(ends[i], F_SETFL, ::fcntl(ends[i], F_GETFL) | O_NONBLOCK);
-    ::fcntl(ends[i], F_SETFD, FD_CLOEXEC);
-  }
-  return true;
 }
 
 void poke(int fd, char byte) { [[maybe_unused]] ssize_t n = ::write(fd, &byte, 1); }

@@ -47,8 +47,6 @@ struct Ready {
 };
 Ready waitReady(int wakeFd, int signalFd, int timeoutMs);
 
-// A non-blocking pipe: [0] read end, [1] write end; false on failure.
-bool makePipe(int ends[2]);
 // One byte into a pipe, never blocking (a full pipe already has one waiting).
 void poke(int fd, char byte);
 // Reads what is waiting in a non-blocking pipe into `out` (up to `size`).

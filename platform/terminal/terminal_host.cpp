@@ -88,7 +88,7 @@ class TerminalHost : public RealtimeHost {
 int TerminalHost::run(const GameFunction& game, terminal::Size size) {
   if (!session_.open(std::cerr)) return 2;
   signals_ = posix::openSignalPipe({SIGWINCH, SIGCONT, SIGTSTP});
-  if (signals_ < 0 || !terminal::makePipe(wake_)) {
+  if (signals_ < 0 || !posix::makePipe(wake_)) {
     std::cerr << "ramp-rider: cannot set up the terminal's event pipes\n";
     return 2;
   }

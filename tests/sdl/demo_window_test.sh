@@ -3,9 +3,9 @@
 # opens the throttle; SIGTERM then ends it with its documented status, 143.
 set -u
 exe=$1
-command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
-work=$(mktemp -d)
 . "$(dirname "$0")/xvfb.sh"
+skip_without Xvfb
+work=$(mktemp -d)
 start_xvfb "rm -rf '$work'"
 "$exe" --window --demo --mute --trace "$work/demo.trace" 2>"$work/stderr" &
 game=$!

@@ -3,11 +3,9 @@
 # the trace's end line kept, status 128 + the signal.
 set -u
 exe=$1
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-work=$(mktemp -d)
 . "$(dirname "$0")/xvfb.sh"
+skip_without Xvfb xdotool
+work=$(mktemp -d)
 start_xvfb "rm -rf '$work'"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -16,10 +14,7 @@ for entry in HUP:129 INT:130 QUIT:131 USR1:138 TERM:143; do
   rm -f "$work/game.keys" "$work/trace"
   "$exe" --window --mute --record "$work/game.keys" --trace "$work/trace" 2>"$work/stderr" &
   game=$!
-  for _ in $(seq 300); do  # up to 30 s: a sanitizer build starts slowly
-    xdotool search --name '^RAMP-RIDER$' >/dev/null 2>&1 && break
-    sleep 0.1
-  done
+  [ -n "$(find_window)" ] || fail "SIG$signal: no window"
   sleep 0.5
   kill -"$signal" "$game"
   wait "$game"

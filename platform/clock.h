@@ -14,8 +14,6 @@ inline constexpr double kUnitSeconds = 2048.0 / kBaseClockHz;  // one tone unit
 inline constexpr int kUnitsPerTick = 32;
 // One count of a busy pause lasts half a unit on every clock.
 inline constexpr double kUnitsPerCount = 0.5;
-// A headless run stops when its virtual time would pass this (about an hour).
-inline constexpr long long kDefaultStopAt = 2'097'152;
 
 class Clock {
  public:

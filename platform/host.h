@@ -17,8 +17,8 @@
 //   runEnded      the game and the hold are over; the host leaves its loop.
 //
 // A host may call, from any thread, only these Session operations:
-//   pressKey(key)       a key's text (ignored during a replay or the demo);
-//   pressBreak()        the break key (three within a second leave at once);
+//   press(key)          a key (ignored during a replay or the demo), or
+//                       Key::breakKey() (three within a second leave at once);
 //   close()             the window was closed, the terminal went away;
 //   endBySignal(n)      a signal asks the program to end;
 //   scheduleClock()     the clock an audio device follows (AudioOutput::open).

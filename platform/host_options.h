@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/virtual_clock.h"
 
 namespace rr {
 
@@ -17,7 +17,7 @@ struct HostOptions {
   std::string screenshotPath;  // "" = none
   std::string recordPath;      // record the game as a key script
   std::string replayPath;      // play a key script back in real time
-  std::int64_t stopAt = kDefaultStopAt;  // headless time limit in tone units
+  std::int64_t stopAt = VirtualClock::kDefaultStopAt;  // headless time limit in tone units
   bool squarePixels = false;
   bool integerScale = false;
   bool fullscreen = false;

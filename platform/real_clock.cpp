@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/errors.h"
 #include "platform/keyboard.h"
 
 namespace rr {
@@ -30,7 +31,12 @@ void RealClock::waitUntil(double deadline) {
   beforeWait();
   auto target = static_cast<std::int64_t>(std::ceil(deadline));
   if (const auto next = feed_.nextTime()) target = std::min(target, std::max(*next, now_.load()));
+  // The script's stop line: the game's time may reach it but not pass it.
+  const auto stopAt = feed_.stopAt();
+  const bool stopping = stopAt && target > *stopAt;
+  if (stopping) target = std::max(*stopAt, now_.load());
   if (target <= now_) {
+    if (stopping) throw RunStopped{RunStopped::Why::timeLimit};
     deliverDue();
     return;
   }
@@ -44,6 +50,7 @@ void RealClock::waitUntil(double deadline) {
   } else {
     if (wall - static_cast<double>(target) > kStallUnits) offset_ = offset_ + (wall - static_cast<double>(target));
     now_ = target;
+    if (stopping) throw RunStopped{RunStopped::Why::timeLimit};
   }
   deliverDue();
 }
@@ -52,6 +59,11 @@ void RealClock::waitForInput() {
   if (keyboard_ && keyboard_->keyWaiting()) return;
   if (const auto next = feed_.nextTime()) {
     waitUntil(static_cast<double>(*next));
+    return;
+  }
+  // No key left before the stop line: wait for it (or for the player's break).
+  if (const auto stopAt = feed_.stopAt()) {
+    waitUntil(static_cast<double>(*stopAt) + 1);
     return;
   }
   beforeWait();

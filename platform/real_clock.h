@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "platform/clock.h"
 #include "platform/key_feed.h"
@@ -35,7 +34,10 @@ class RealClock : public Clock {
   void wake() override { pacer_.wake(); }
 
   // Keys to press at their times on the game's clock (a replay, the demo).
-  void setScript(std::vector<ScriptedKey> keys) { feed_ = KeyFeed(std::move(keys)); }
+  // A script with a stop line ends the run there, as the time limit ends a
+  // headless one: every wait that would take the game's time past it throws
+  // RunStopped{timeLimit}. Set before the game starts.
+  void setScript(KeyFeed script) { feed_ = std::move(script); }
   // Wall minus game time: grows by the length of each stall.
   double stallOffset() const { return offset_; }
 

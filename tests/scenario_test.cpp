@@ -38,13 +38,13 @@ class Scenario : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Scenario, PlaysAsExpected) {
   const std::string base = std::string(RR_SCENARIO_DIR) + "/" + GetParam();
-  std::vector<ScriptedKey> keys;
+  KeyScript keys;
   ASSERT_EQ(loadKeyScript(base + ".keys", keys), "");
 
   std::ifstream expect(base + ".expect");
   ASSERT_TRUE(expect) << "no " << base << ".expect";
   std::vector<std::string> expectations;
-  std::int64_t stopAt = kDefaultStopAt;
+  std::int64_t stopAt = VirtualClock::kDefaultStopAt;
   for (std::string line; std::getline(expect, line);) {
     if (line.empty() || line[0] == '#') continue;
     if (line.rfind("stop-at ", 0) == 0)

@@ -1,17 +1,21 @@
 #pragma once
-// Key script files: read whole within size limits, then parsed.
+// Key script files: read within their limits (16 MiB, 1024 bytes a line) and
+// parsed. Error texts name the file ("standard input" for "-") and say why;
+// the caller puts "ramp-rider: " before them.
 #include <string>
-#include <vector>
 
 #include "platform/key_feed.h"
 
 namespace rr {
 
-// Reads a key script file ("-" = standard input) within the size limits.
-// Answers an error text naming the file, empty on success.
+inline constexpr std::size_t kMaxScriptBytes = 16 << 20;
+inline constexpr std::size_t kMaxScriptLineBytes = 1024;
+
+// Reads a key script file ("-" = standard input, which must be open).
+// Answers an error text, empty on success.
 std::string readScriptFile(const std::string& path, std::string& contents);
 // Reads and parses a key script; answers "FILE:LINE: reason" or another error
 // text naming the file, empty on success.
-std::string loadKeyScript(const std::string& path, std::vector<ScriptedKey>& keys);
+std::string loadKeyScript(const std::string& path, KeyScript& script);
 
 }  // namespace rr

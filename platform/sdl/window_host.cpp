@@ -33,18 +33,14 @@ bool invisibleDriver() {
   return SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
 }
 
-bool displayNamed() {
-  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
-}
-
-constexpr const char* kNoDisplay = "no display to show it on (DISPLAY and WAYLAND_DISPLAY are not set; try --terminal)";
+bool displayNamed() { return missingDisplayHere().empty(); }
 
 struct SdlVideo {
   std::string error;
   SdlVideo() {
     // The run's signals are the session's (platform/posix), as in every mode.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (!displayNamed()) error = kNoDisplay;
+    if (!displayNamed()) error = missingDisplayHere();
     else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) error = SDL_GetError();
     else if (invisibleDriver()) {
       const char* x11 = std::getenv("DISPLAY");
@@ -67,7 +63,7 @@ class WindowHost : public RealtimeHost {
   void handle(const SDL_Event& event);
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void handleText(const char* text);
-  void press(const KeyText& key, int id);
+  void press(const Key& key, int id);
   void command(KeyCommand command);
   void saveScreenshot();
   void presentIfChanged();
@@ -117,7 +113,7 @@ int WindowHost::run(const GameFunction& game) {
     }
     if (got) handle(event);
     while (!runIsOver() && SDL_PollEvent(&event)) handle(event);
-    if (const KeyText key = repeat_.due(SDL_GetTicks64()); !key.empty()) session_->pressKey(key);
+    if (const auto key = repeat_.due(SDL_GetTicks64())) session_->press(*key);
   }
   thread.join();
   display_.close();
@@ -202,10 +198,10 @@ void WindowHost::handleKeyDown(const SDL_KeyboardEvent& key) {
     // Any key but a lone modifier leaves the held report, text or not.
     const SDL_Keycode sym = key.keysym.sym;
     const bool modifier = (sym >= SDLK_LCTRL && sym <= SDLK_RGUI) || sym == SDLK_CAPSLOCK || sym == SDLK_NUMLOCKCLEAR;
-    if (!modifier) session_->pressKey(mapped.key);
+    if (!modifier) session_->press(mapped.key.value_or(Key::character(' ')));
     return;
   }
-  if (!mapped.key.empty()) press(mapped.key, id);
+  if (mapped.key) press(*mapped.key, id);
   else awaitingText_ = true;
 }
 
@@ -213,20 +209,20 @@ void WindowHost::handleText(const char* text) {
   if (lastWasRepeat_ || hinted_) return;
   const bool fromHeldKey = awaitingText_;
   awaitingText_ = false;
-  for (const KeyText& key : mapTextInput(text)) {
+  for (const Key& key : mapTextInput(text)) {
     if (fromHeldKey) press(key, heldKey_);
-    else session_->pressKey(key);
+    else session_->press(key);
   }
 }
 
-void WindowHost::press(const KeyText& key, int id) {
-  session_->pressKey(key);
+void WindowHost::press(const Key& key, int id) {
+  session_->press(key);
   repeat_.hold(id, key, SDL_GetTicks64());
 }
 
 void WindowHost::command(KeyCommand command) {
   switch (command) {
-    case KeyCommand::breakKey: session_->pressBreak(); break;
+    case KeyCommand::breakKey: session_->press(Key::breakKey()); break;
     case KeyCommand::toggleMute:
       if (audio_) {
         audio_->setMuted(!audio_->muted());

@@ -1,11 +1,8 @@
 #include "platform/session/session.h"
 
-#include <cerrno>
-#include <cstring>
-#include <iostream>
-
 #include "platform/files/key_script.h"
 #include "platform/files/key_script_file.h"
+#include "platform/files/output_file.h"
 #include "platform/files/png_writer.h"
 #include "platform/real_clock.h"
 #include "platform/virtual_clock.h"
@@ -19,38 +16,42 @@ Session::~Session() {
 }
 
 bool Session::open(std::ostream& errors) {
-  std::vector<ScriptedKey> keys;
-  const std::string& script = options_.keysPath.empty() ? options_.replayPath : options_.keysPath;
-  if (!script.empty()) {
-    if (const std::string error = loadKeyScript(script, keys); !error.empty()) {
+  // Every output's place is checked before anything is read, shown or written.
+  std::vector<RunFile> inputs, outputs;
+  if (!options_.keysPath.empty()) inputs.push_back({"--keys", options_.keysPath});
+  if (!options_.replayPath.empty()) inputs.push_back({"--replay", options_.replayPath});
+  if (!options_.tracePath.empty()) outputs.push_back({"--trace", options_.tracePath});
+  if (!options_.screenshotPath.empty()) outputs.push_back({"--screenshot", options_.screenshotPath});
+  if (!options_.recordPath.empty()) outputs.push_back({"--record", options_.recordPath});
+  if (const std::string error = checkRunFiles(inputs, outputs); !error.empty()) {
+    errors << "ramp-rider: " << error << '\n';
+    return false;
+  }
+  KeyScript script;
+  const std::string& scriptPath = options_.keysPath.empty() ? options_.replayPath : options_.keysPath;
+  if (!scriptPath.empty()) {
+    if (const std::string error = loadKeyScript(scriptPath, script); !error.empty()) {
       errors << "ramp-rider: " << error << '\n';
       return false;
     }
   } else if (options_.demo) {
-    keys = demoTitleKeys();
-  }
-  if (!options_.tracePath.empty() && options_.tracePath != "-") {
-    traceFile_.open(options_.tracePath, std::ios::binary | std::ios::trunc);
-    if (!traceFile_) {
-      errors << "ramp-rider: " << options_.tracePath << ": cannot write the trace: " << std::strerror(errno) << '\n';
-      return false;
-    }
+    script.keys = demoTitleKeys();
   }
 
   Pacer* pacer = host_.pacer();
   if (pacer) {
     auto clock = std::make_unique<RealClock>(*pacer);
-    clock->setScript(std::move(keys));
+    clock->setScript(std::move(script));
     clock_ = std::move(clock);
   } else {
-    clock_ = std::make_unique<VirtualClock>(std::move(keys), options_.stopAt);
+    clock_ = std::make_unique<VirtualClock>(std::move(script), options_.stopAt);
   }
   platform_ = std::make_unique<Platform>(*clock_);
   if (!options_.recordPath.empty()) recorder_.attach(*platform_);
   if (!options_.tracePath.empty()) {
-    traceOut_ = options_.tracePath == "-" ? &std::cout : &traceFile_;
+    traceFile_ = std::make_unique<OutputFile>(options_.tracePath);
     // A real-time trace shows the measured times.
-    trace_ = std::make_unique<Trace>(*clock_, *traceOut_, /*fractional=*/pacer != nullptr);
+    trace_ = std::make_unique<Trace>(*clock_, traceFile_->stream(), /*fractional=*/pacer != nullptr);
     platform_->setTrace(trace_.get());
   }
   clock_->setBeforeWait([this] { beforeWait(); });
@@ -89,20 +90,21 @@ void Session::holdReport() {
 }
 
 // The outputs in one order, each tried whatever happened to the one before:
-// the trace's end line, the screenshot, the recording.
+// the trace with its end line, the screenshot, the recording.
 void Session::saveOutputs() {
   auto failed = [this](const std::string& error) { outputErrors_ += "ramp-rider: " + error + '\n'; };
   if (trace_) {
     trace_->write("end " + outcome_.describe());
-    traceOut_->flush();
-    if (!*traceOut_) failed(options_.tracePath + ": cannot write the trace");
+    if (const std::string error = traceFile_->commit(); !error.empty()) failed(error);
   }
   if (!options_.screenshotPath.empty())
     if (const std::string error = writePng(options_.screenshotPath, platform_->screen.lastGraphicsPicture());
         !error.empty())
       failed(error);
   if (!options_.recordPath.empty())
-    if (const std::string error = recorder_.save(options_.recordPath); !error.empty()) failed(error);
+    if (const std::string error = recorder_.save(options_.recordPath, recordingStopTime(outcome_, clock_->now()));
+        !error.empty())
+      failed(error);
 }
 
 int Session::finish(std::ostream& errors) {
@@ -121,8 +123,9 @@ void Session::releaseHold() {
   if (Pacer* pacer = host_.pacer()) pacer->wake();
 }
 
-void Session::pressKey(const KeyText& key) {
-  if (phase_ == Phase::holding) releaseHold();
+void Session::press(const Key& key) {
+  if (key.isBreak()) pressBreak();
+  else if (phase_ == Phase::holding) releaseHold();
   else if (phase_ == Phase::playing && !scripted()) platform_->keyboard.press(key);
 }
 
@@ -135,7 +138,7 @@ void Session::pressBreak() {
   }
   if (leave) close();
   else if (phase_ == Phase::holding) releaseHold();
-  else if (phase_ == Phase::playing) platform_->keyboard.pressBreak();
+  else if (phase_ == Phase::playing) platform_->keyboard.press(Key::breakKey());
 }
 
 void Session::close() {

@@ -7,13 +7,13 @@
 // break key, not closing), and a fatal error's or the break's report stays on
 // screen until a key. The host contract is platform/host.h.
 #include <atomic>
-#include <fstream>
 #include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include "platform/files/key_recorder.h"
+#include "platform/files/output_file.h"
 #include "platform/host.h"
 #include "platform/host_options.h"
 #include "platform/program.h"
@@ -45,9 +45,8 @@ class Session {
   // 128 + N after signal N; 2 when an output could not be written.
   int finish(std::ostream& errors);
 
-  // The host's input, from any thread, after open().
-  void pressKey(const KeyText& key);
-  void pressBreak();
+  // The host's input, from any thread, after open(): a key or the break key.
+  void press(const Key& key);
   void close();
   void endBySignal(int signal);
   // The clock an audio device follows; valid after open().
@@ -63,13 +62,13 @@ class Session {
   void holdReport();
   void saveOutputs();
   void releaseHold();
+  void pressBreak();
 
   HostOptions options_;
   Host& host_;
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<Platform> platform_;
-  std::ofstream traceFile_;
-  std::ostream* traceOut_ = nullptr;
+  std::unique_ptr<OutputFile> traceFile_;
   std::unique_ptr<Trace> trace_;
   KeyRecorder recorder_;
   Outcome outcome_{Outcome::Kind::closed, {}, {}};

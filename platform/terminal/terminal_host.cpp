@@ -47,7 +47,8 @@ bool localeIsUtf8() {
 
 class TerminalHost : public RealtimeHost {
  public:
-  explicit TerminalHost(const HostOptions& options) : options_(options), session_(options, *this) {}
+  TerminalHost(const HostOptions& options, ColourMode colours)
+      : options_(options), colours_(colours), session_(options, *this) {}
   int run(const GameFunction& game, terminal::Size size);
   ToneSink* toneSink() override { return sound_ ? sound_->sink() : nullptr; }
 
@@ -60,12 +61,13 @@ class TerminalHost : public RealtimeHost {
   void drawHint();
   void handleSignals();
   void readKeys();
-  void dispatch(const std::vector<KeyEvent>& events);
+  void dispatch(const std::vector<Key>& events);
   void write(const std::string& bytes) {
     if (!terminal::writeAll(bytes)) session_.close();  // the terminal is gone
   }
 
   HostOptions options_;
+  const ColourMode colours_;
   Session session_;
   std::unique_ptr<TerminalSound> sound_;
   int wake_[2] = {-1, -1};
@@ -82,7 +84,7 @@ class TerminalHost : public RealtimeHost {
 
   KeyDecoder decoder_;
   Steady::time_point sequenceDeadline_;
-  std::vector<KeyEvent> events_;
+  std::vector<Key> events_;
 };
 
 int TerminalHost::run(const GameFunction& game, terminal::Size size) {
@@ -149,7 +151,7 @@ void TerminalHost::show(bool everything) {
   }
   if (style_) {
     CellGrid next = mapRaster(picture_, *style_);
-    appendFrameUpdate(out, previous_, next, placement_);
+    appendFrameUpdate(out, previous_, next, placement_, colours_);
     previous_ = std::move(next);
   } else if (everything) {
     out += "\x1b[1;1HPlease make the terminal larger: at least " + sizeText(kBrailleColumns, kBrailleRows) +
@@ -227,11 +229,8 @@ void TerminalHost::readKeys() {
   dispatch(events_);
 }
 
-void TerminalHost::dispatch(const std::vector<KeyEvent>& events) {
-  for (const KeyEvent& event : events) {
-    if (event.isBreak) session_.pressBreak();
-    else session_.pressKey(event.key);
-  }
+void TerminalHost::dispatch(const std::vector<Key>& events) {
+  for (const Key& event : events) session_.press(event);
 }
 
 }  // namespace
@@ -245,6 +244,11 @@ int runTerminal(const HostOptions& options, const GameFunction& game) {
   if (options.tracePath == "-") {
     std::cerr << "ramp-rider: --trace -: standard output is the game's display in the terminal mode; "
                  "write the trace to a file\n";
+    return 2;
+  }
+  const std::optional<ColourMode> colours = colourModeFromEnvironment();
+  if (!colours) {
+    std::cerr << "ramp-rider: " << cannotDrawHereText() << '\n';
     return 2;
   }
   const std::optional<terminal::Size> size = terminal::querySize();
@@ -263,7 +267,7 @@ int runTerminal(const HostOptions& options, const GameFunction& game) {
   if (!localeIsUtf8())
     std::cerr << "ramp-rider: the locale does not say UTF-8; if the picture shows odd characters, set LANG=C.UTF-8\n";
 
-  TerminalHost host(options);
+  TerminalHost host(options, *colours);
   return host.run(game, *size);
 }
 

@@ -28,11 +28,11 @@ struct Action {
   std::function<void(Session&)> act;
 };
 
-Action key(double seconds, const char* text) {
-  return {seconds, [text](Session& s) { s.pressKey(text); }};
+Action key(double seconds, char c) {
+  return {seconds, [c](Session& s) { s.press(Key::character(static_cast<unsigned char>(c))); }};
 }
 Action pressBreak(double seconds) {
-  return {seconds, [](Session& s) { s.pressBreak(); }};
+  return {seconds, [](Session& s) { s.press(Key::breakKey()); }};
 }
 
 class SimulatedPacer : public Pacer {
@@ -171,7 +171,7 @@ TEST_F(SessionFiles, ReplayAndDemoIgnoreThePlayersKeysButNotTheBreak) {
     options.replayPath = c.replayPath;
     Played run;
     // The scripted key comes at 1000 units (about 1.7 s); the player's at 0.5 s.
-    play(run, options, {key(0.5, "6"), pressBreak(2.5)}, titleWait(1));
+    play(run, options, {key(0.5, '6'), pressBreak(2.5)}, titleWait(1));
     EXPECT_EQ(run.polled, c.polled);
     EXPECT_EQ(run.outcome.kind, Outcome::Kind::win);
   }
@@ -193,13 +193,13 @@ TEST(Session, AReportStaysOnScreenUntilAKey) {
     int status;
     const char* said;
   } cases[] = {
-      {"fatal error, then a key", [](Platform& p) { p.speaker.tone(10, 1); }, {key(5.0, "x")}, true, 1,
+      {"fatal error, then a key", [](Platform& p) { p.speaker.tone(10, 1); }, {key(5.0, 'x')}, true, 1,
        "ramp-rider: Illegal function call at address 0C4A:2204\n"},
       {"break, then the break again", [](Platform& p) { for (;;) p.speaker.tone(100, 1); },
        {pressBreak(1.0), pressBreak(5.0)}, true, 0, "ramp-rider: *Break*\n"},
       {"fatal error, then closed", [](Platform& p) { p.speaker.tone(10, 1); },
        {{5.0, [](Session& s) { s.close(); }}}, true, 1, "ramp-rider: Illegal function call at address 0C4A:2204\n"},
-      {"win: nothing held", [](Platform& p) { endProgram(p); }, {key(5.0, "x")}, false, 0, ""},
+      {"win: nothing held", [](Platform& p) { endProgram(p); }, {key(5.0, 'x')}, false, 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -234,9 +234,9 @@ std::string lastLine(const fs::path& path) {
 }
 
 // Every output is tried, in order, whatever became of the ones before; any
-// that fails gives status 2, whatever the ending; a signal gives 128 + N.
+// that fails at the end gives status 2, whatever the ending; a signal gives
+// 128 + N.
 TEST_F(SessionFiles, OutputsAndExitStatuses) {
-  const fs::path missing = dir / "no-such-folder";
   struct Case {
     const char* name;
     std::function<void(Platform&, Session&)> game;
@@ -262,7 +262,8 @@ TEST_F(SessionFiles, OutputsAndExitStatuses) {
     HostOptions options;
     options.tracePath = (dir / "trace").string();
     options.recordPath = (dir / "game.keys").string();
-    options.screenshotPath = ((c.screenshotFails ? missing : dir) / "last.png").string();
+    // /dev/full passes the check at the start and fails at the write.
+    options.screenshotPath = c.screenshotFails ? "/dev/full" : (dir / "last.png").string();
     TestHost host(false);
     Session session(options, host);
     std::ostringstream errors;
@@ -276,7 +277,9 @@ TEST_F(SessionFiles, OutputsAndExitStatuses) {
     EXPECT_EQ(trace.substr(trace.find(' ') + 1), c.endLine);
     EXPECT_TRUE(fs::exists(dir / "game.keys")) << "the recording was not kept";
     EXPECT_EQ(fs::exists(dir / "last.png"), !c.screenshotFails);
-    EXPECT_EQ(errors.str().find("no-such-folder") != std::string::npos, c.screenshotFails) << errors.str();
+    EXPECT_EQ(errors.str().find("ramp-rider: /dev/full: No space left on device") != std::string::npos,
+              c.screenshotFails)
+        << errors.str();
     fs::remove(dir / "last.png");
   }
 }
@@ -290,9 +293,15 @@ TEST_F(SessionFiles, BadInputStopsBeforeTheRun) {
       {"key script", [&] { HostOptions o; o.keysPath = write("bad.keys", "0 nonsense\n"); return o; }(),
        "ramp-rider: " },
       {"replay", [&] { HostOptions o; o.replayPath = (dir / "missing.keys").string(); return o; }(),
-       "missing.keys: cannot read the file"},
-      {"trace folder", [&] { HostOptions o; o.tracePath = (dir / "none" / "t").string(); return o; }(),
-       "cannot write the trace"},
+       "missing.keys: No such file or directory"},
+      {"trace in a missing folder", [&] { HostOptions o; o.tracePath = (dir / "none" / "t").string(); return o; }(),
+       "none/t"},
+      {"recording over its own replay", [&] {
+         HostOptions o;
+         o.replayPath = write("game.keys", "0 space\n");
+         o.recordPath = o.replayPath;
+         return o;
+       }(), "--record"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,7 +4,8 @@
 // session/session.h) runs the game, its inputs and outputs and the rules that
 // hold everywhere; a host only shows, sounds, paces and reports input.
 //
-// A host implements Host (and a Pacer when it runs in real time):
+// A host implements Host (and a Pacer when it runs in real time); an observer
+// such as a video exporter implements only the first two:
 //   showPicture   a new picture: the raster, its generation (one more per
 //                 change), the game's time in tone units. Called on the game's
 //                 thread at the start of a wait; the raster is valid only during
@@ -21,7 +22,8 @@
 //                       Key::breakKey() (three within a second leave at once);
 //   close()             the window was closed, the terminal went away;
 //   endBySignal(n)      a signal asks the program to end;
-//   scheduleClock()     the clock an audio device follows (AudioOutput::open).
+//   scheduleClock()     the clock an audio device follows (AudioOutput::open);
+//   addObserver(o)      before play(): one more watcher of pictures and sound.
 // and, on its own thread: open() before it shows anything, play() (on the
 // thread that may wait) and finish() for the exit status after it has put the
 // terminal or screen back.
@@ -47,11 +49,17 @@ class Pacer {
   virtual void wake() = 0;
 };
 
-class Host {
+// What watches a run: its pictures and its sound. A host is one; an exporter
+// may watch beside it (Session::addObserver).
+class RunObserver {
  public:
-  virtual ~Host() = default;
+  virtual ~RunObserver() = default;
   virtual void showPicture(const Raster& raster, std::uint64_t generation, double gameTime) = 0;
   virtual ToneSink* toneSink() { return nullptr; }
+};
+
+class Host : public RunObserver {
+ public:
   virtual Pacer* pacer() { return nullptr; }
   virtual void reportHeld(std::string_view hint) = 0;
   virtual void runEnded() = 0;

@@ -9,7 +9,7 @@
 
 namespace rr {
 
-Session::Session(const HostOptions& options, Host& host) : options_(options), host_(host) {}
+Session::Session(const HostOptions& options, Host& host) : options_(options), host_(host), observers_{&host} {}
 
 Session::~Session() {
   if (platform_) platform_->speaker.setSink(nullptr);
@@ -67,11 +67,13 @@ void Session::publish() {
   const Screen& screen = platform_->screen;
   if (screen.generation() == shownGeneration_) return;
   shownGeneration_ = screen.generation();
-  host_.showPicture(screen.raster(), shownGeneration_, clock_->now());
+  for (RunObserver* observer : observers_) observer->showPicture(screen.raster(), shownGeneration_, clock_->now());
 }
 
 void Session::play(const GameFunction& game) {
-  platform_->speaker.setSink(host_.toneSink());
+  for (RunObserver* observer : observers_)
+    if (ToneSink* sink = observer->toneSink()) tones_.sinks.push_back(sink);
+  platform_->speaker.setSink(tones_.sinks.empty() ? nullptr : &tones_);
   outcome_ = runProgram(*platform_, game);
   phase_ = Phase::ended;
   publish();  // the final picture, with its report

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/files/key_recorder.h"
 #include "platform/files/output_file.h"
@@ -49,6 +50,9 @@ class Session {
   void press(const Key& key);
   void close();
   void endBySignal(int signal);
+  // One more watcher of the run's pictures and sound, beside the host; add
+  // before play().
+  void addObserver(RunObserver& observer) { observers_.push_back(&observer); }
   // The clock an audio device follows; valid after open().
   Clock& scheduleClock() { return *clock_; }
 
@@ -64,8 +68,22 @@ class Session {
   void releaseHold();
   void pressBreak();
 
+  // The speaker's schedule to every watcher's sink.
+  class ToneFanOut : public ToneSink {
+   public:
+    std::vector<ToneSink*> sinks;
+    void play(double start, int divisor, int units) override {
+      for (ToneSink* sink : sinks) sink->play(start, divisor, units);
+    }
+    void silence(double at) override {
+      for (ToneSink* sink : sinks) sink->silence(at);
+    }
+  };
+
   HostOptions options_;
   Host& host_;
+  std::vector<RunObserver*> observers_;  // the host first
+  ToneFanOut tones_;
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<Platform> platform_;
   std::unique_ptr<OutputFile> traceFile_;

@@ -226,6 +226,51 @@ TEST(Session, HeadlessNeverHoldsAReport) {
   EXPECT_EQ(run.host.hint, "");
 }
 
+// What an observer (a video exporter) gets: every picture and the whole
+// tone schedule, beside the host, which gets the same.
+struct Watcher : RunObserver, ToneSink {
+  void showPicture(const Raster&, std::uint64_t generation, double gameTime) override {
+    pictures.push_back({generation, gameTime});
+  }
+  ToneSink* toneSink() override { return this; }
+  void play(double start, int divisor, int units) override {
+    tones.push_back("play " + std::to_string(start) + " " + std::to_string(divisor) + " " + std::to_string(units));
+  }
+  void silence(double at) override { tones.push_back("silence " + std::to_string(at)); }
+  std::vector<std::pair<std::uint64_t, double>> pictures;
+  std::vector<std::string> tones;
+};
+
+struct WatchedHost : TestHost, ToneSink {
+  WatchedHost() : TestHost(false) {}
+  ToneSink* toneSink() override { return &watcher; }
+  void play(double, int, int) override {}
+  void silence(double) override {}
+  Watcher watcher;
+};
+
+TEST(Session, AnObserverSeesThePicturesAndTheTonesTheHostGets) {
+  WatchedHost host;
+  Watcher exporter;
+  Session session({}, host);
+  std::ostringstream errors;
+  ASSERT_TRUE(session.open(errors));
+  session.addObserver(exporter);
+  session.play([](Platform& p) {
+    p.screen.setGraphicsMode();
+    p.speaker.tone(100, 1);
+    p.screen.plot(1, 1, 3);
+    p.speaker.tone(200, 2);
+    endProgram(p);
+  });
+  EXPECT_EQ(exporter.tones, host.watcher.tones);
+  EXPECT_EQ(exporter.tones.size(), 3u) << "two tones and the silence at the end";
+  ASSERT_EQ(exporter.pictures.size(), host.generations.size());
+  ASSERT_GE(exporter.pictures.size(), 2u);
+  EXPECT_EQ(exporter.pictures[0].second, 0);   // before the first tone
+  EXPECT_EQ(exporter.pictures[1].second, 32);  // the point, before the second
+}
+
 std::string lastLine(const fs::path& path) {
   std::ifstream in(path);
   std::string line, last;

@@ -321,6 +321,11 @@ TEST_F(SessionFiles, OutputsAndExitStatuses) {
     const std::string trace = lastLine(dir / "trace");
     EXPECT_EQ(trace.substr(trace.find(' ') + 1), c.endLine);
     EXPECT_TRUE(fs::exists(dir / "game.keys")) << "the recording was not kept";
+    // A run that ended without the game's own ending closes its recording
+    // with a stop line, so that its replay ends there too.
+    const std::string recorded = lastLine(dir / "game.keys");
+    EXPECT_EQ(recorded.size() > 5 && recorded.substr(recorded.size() - 5) == " stop", c.endLine == std::string("end closed"))
+        << recorded;
     EXPECT_EQ(fs::exists(dir / "last.png"), !c.screenshotFails);
     EXPECT_EQ(errors.str().find("ramp-rider: /dev/full: No space left on device") != std::string::npos,
               c.screenshotFails)

@@ -16,10 +16,11 @@ class NoDisplay : public Host {
 
 }  // namespace
 
-int runHeadless(const HostOptions& options, const GameFunction& game, std::ostream& errors) {
+int runHeadless(const HostOptions& options, const GameFunction& game, std::ostream& errors, RunObserver* observer) {
   NoDisplay host;
   Session session(options, host);
   if (!session.open(errors)) return 2;
+  if (observer) session.addObserver(*observer);
   {
     posix::SignalWatch signals([&](int signal) { session.endBySignal(signal); });
     session.play(game);

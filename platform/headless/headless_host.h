@@ -7,7 +7,11 @@
 
 namespace rr {
 
-// Answers the exit status.
-int runHeadless(const HostOptions& options, const GameFunction& game, std::ostream& errors);
+class RunObserver;
+
+// Answers the exit status. An observer (a video exporter) gets the run's
+// pictures and tone schedule on the way.
+int runHeadless(const HostOptions& options, const GameFunction& game, std::ostream& errors,
+                RunObserver* observer = nullptr);
 
 }  // namespace rr

@@ -15,8 +15,9 @@ build: setup
 run: build
 	./build/app/ramp-rider $(ARGS)
 
+# The slow real-time test (a whole demo game in the terminal) runs in .ci/run.
 test: build
-	ctest --preset release -j $(JOBS)
+	ctest --preset release -j $(JOBS) -LE slow
 
 # Built with all of Debian's hardening flags, as Debian's own packages are.
 deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all

@@ -49,7 +49,7 @@ RunExporter::RunExporter(FrameGrid grid, std::unique_ptr<VideoWriter> video, std
 
 RunExporter::~RunExporter() = default;
 
-void RunExporter::show(const Raster& raster, std::uint64_t generation, double time) {
+void RunExporter::showPicture(const Raster& raster, std::uint64_t generation, double time) {
   if (time > since_) advanceTo(time);
   if (generation != currentGeneration_) {
     current_ = raster;

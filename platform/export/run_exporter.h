@@ -1,7 +1,7 @@
 #pragma once
 // Turns a run into a video and/or a WAV file as it goes. It watches the run
-// as a host would: it is shown each picture with the game's time, and it is
-// the sink of the speaker's tone schedule. Everything before the game's
+// beside the host (a RunObserver): it is shown each new picture with the
+// game's time, and it is a sink of the speaker's tone schedule. Everything before the game's
 // current time is final (tones start at or after it), so frames and samples
 // go out while the game runs and nothing is kept but the current picture.
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "platform/audio/audio_renderer.h"
 #include "platform/export/export_request.h"
 #include "platform/export/frame_grid.h"
+#include "platform/host.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
 
@@ -20,7 +21,7 @@ namespace rr {
 class VideoWriter;
 class WavWriter;
 
-class RunExporter : public ToneSink {
+class RunExporter : public RunObserver, public ToneSink {
  public:
   // Checks the request and every destination and starts the writers (and
   // FFmpeg) before the run begins; null and an error text ("PATH: reason")
@@ -31,7 +32,8 @@ class RunExporter : public ToneSink {
   // The raster as it stands from `time` on (tone units; times never fall).
   // Called whenever the picture may have changed, at the latest before the
   // game's time moves on; the generation makes an unchanged picture cheap.
-  void show(const Raster& raster, std::uint64_t generation, double time);
+  void showPicture(const Raster& raster, std::uint64_t generation, double time) override;
+  ToneSink* toneSink() override { return this; }
 
   void play(double start, int divisor, int units) override;
   void silence(double at) override;

@@ -18,6 +18,7 @@
   const screenContext = screen.getContext('2d', { alpha: false });
   const scaled = document.createElement('canvas');
   let drawPending = false;
+  let running = false;  // the game's runtime is up and the run has not ended
 
   // The game's wall clock: stands still while the tab is hidden.
   const speed = Number(params.get('speed')) || 1;
@@ -47,6 +48,7 @@
 
   function draw() {
     drawPending = false;
+    if (!running) return;
     const dpr = window.devicePixelRatio || 1;
     const cw = Math.max(1, Math.round(screen.clientWidth * dpr));
     const ch = Math.max(1, Math.round(screen.clientHeight * dpr));
@@ -80,6 +82,7 @@
   if (window.ResizeObserver) new ResizeObserver(requestDraw).observe(screen);
 
   function show(raster) {
+    if (page.firstShowMs === null) page.firstShowMs = performance.now();
     if (palette === null) {
       palette = new Uint32Array(4);
       const at = Module._rr_web_palette();
@@ -88,7 +91,10 @@
     }
     for (let i = 0; i < W * H; ++i) pixels[i] = palette[HEAPU8[raster + i] & 3];
     sourceContext.putImageData(image, 0, 0);
-    requestDraw();
+    // The first picture at once, the title as early as it can be; later
+    // ones with the display's frames.
+    if (page.firstPictureMs === null) draw();
+    else requestDraw();
   }
 
   // Sound: samples from the game's renderer, played by a worklet from a queue.
@@ -203,7 +209,6 @@
     Module._rr_web_break();
   }
 
-  let running = false;
   window.addEventListener('keydown', (event) => {
     if (event.target && event.target.tagName === 'INPUT') return;
     unlockAudio();
@@ -335,6 +340,8 @@
     },
     // For the tests and the measurements.
     firstPictureMs: null,
+    runtimeMs: null,
+    firstShowMs: null,
     keysSent: 0,
     outcome: null,
     status: null,
@@ -346,6 +353,7 @@
   Module.rrPage = page;
   Module.onRuntimeInitialized = () => {
     running = true;
+    page.runtimeMs = performance.now();
     if (params.has('demo')) say('The demo plays by itself; Ctrl+C stops it.');
     else if (params.has('replay')) say('Replaying the key script; Ctrl+C stops it.');
   };

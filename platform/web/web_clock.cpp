@@ -33,9 +33,11 @@ bool WebClock::sleepUntil(std::int64_t target, bool untilInput) {
       pending_ = false;
       return true;
     }
-    const double feedLimit = hooks_.duringWait ? hooks_.duringWait() : 1e9;
     const double remaining = static_cast<double>(target) + offset_ - hooks_.wall();
     if (remaining <= 0) return false;
+    // The sound is fed only before the deadline: a wait that ends late must
+    // not have the sound rendered past the tone the game is about to start.
+    const double feedLimit = hooks_.duringWait ? hooks_.duringWait() : 1e9;
     hooks_.sleep(std::min(remaining, feedLimit));
   }
 }

@@ -1,0 +1,206 @@
+// The page in headless Chromium against the native build: the same pictures,
+// the same calls for the same keys, the same samples for the same schedule;
+// the demo, a lost focus and a hidden tab.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { serveSite, launchBrowser, waitForEnd, pagePicture, pngPicture, chromiumPath } from './page_driver.mjs';
+
+const native = process.env.RR_NATIVE;
+const renderSchedule = process.env.RR_RENDER_SCHEDULE;
+const scenarios = process.env.RR_SCENARIOS;
+const work = mkdtempSync(path.join(tmpdir(), 'rr-page-test-'));
+let site, browser;
+
+before(async () => {
+  assert.ok(native && renderSchedule && scenarios, 'RR_NATIVE, RR_RENDER_SCHEDULE and RR_SCENARIOS must be set (ctest sets them)');
+  assert.ok(existsSync(chromiumPath), `${chromiumPath} is missing (bash scripts/setup.sh installs Debian's chromium)`);
+  site = await serveSite();
+  browser = await launchBrowser(['--autoplay-policy=no-user-gesture-required']);
+});
+after(async () => {
+  await browser?.close();
+  site?.server.close();
+});
+
+// A fresh tab on the page; page errors fail the test that made them.
+async function openPage(query = '') {
+  const page = await browser.context.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  await page.goto(site.base + query);
+  await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.runtimeMs !== null);
+  return page;
+}
+
+// Opens a key script in the page as a player would; the page starts again replaying it.
+async function openKeys(page, file) {
+  await Promise.all([page.waitForURL(/replay/), page.setInputFiles('#open', file)]);
+  await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.runtimeMs !== null);
+}
+
+function runNative(keys, extra = []) {
+  const name = path.basename(keys, '.keys') + '-' + Math.random().toString(36).slice(2);
+  const trace = path.join(work, name + '.trace'), png = path.join(work, name + '.png');
+  const run = spawnSync(native, ['--headless', '--keys', keys, '--trace', trace, '--screenshot', png, ...extra], { encoding: 'utf8' });
+  assert.equal(run.status, 0, `native run of ${keys}: ${run.stderr}`);
+  return { trace: readFileSync(trace, 'utf8'), png };
+}
+
+function firstDifference(a, b) {
+  const al = a.split('\n'), bl = b.split('\n');
+  const i = al.findIndex((line, n) => line !== bl[n]);
+  return `line ${i + 1}: page '${al[i]}', native '${bl[i]}'`;
+}
+
+test('the title screen on the canvas is the native picture', async () => {
+  const empty = path.join(work, 'empty.keys');
+  writeFileSync(empty, '');
+  const { png } = runNative(empty);
+  const page = await openPage();
+  await page.waitForFunction(() => Module.rrPage.firstPictureMs !== null);
+  assert.equal(await pagePicture(page), await pngPicture(page, png));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// Scripts replayed in the page on its real clock: the calls, the ending and
+// the last picture are those of the native headless run.
+const replays = [
+  { name: 'first_frame', stopAt: 200 },
+  { name: 'four_at_speed_zero', stopAt: 300 },
+  { name: 'other_keys', stopAt: 500 },
+  { name: 'break_on_title', stopAt: 100 },
+  { name: 'break_in_play' },
+];
+for (const { name, stopAt } of replays) {
+  test(`a replay of ${name} in the page makes the native calls and picture`, async () => {
+    const keys = path.join(scenarios, name + '.keys');
+    const expected = runNative(keys, stopAt === undefined ? [] : ['--stop-at', String(stopAt)]);
+    const page = await openPage('?trace' + (stopAt === undefined ? '' : `&stop-at=${stopAt}`));
+    await openKeys(page, keys);
+    await waitForEnd(page);
+    const trace = await page.evaluate(() => Module.rrPage.trace());
+    assert.ok(trace === expected.trace, firstDifference(trace, expected.trace));
+    assert.equal(await pagePicture(page), await pngPicture(page, expected.png));
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+test('keys typed into the page: its recording replays natively to the same calls', async () => {
+  const page = await openPage('?trace');
+  await page.click('#begin');
+  await page.keyboard.press('Space');
+  await page.waitForTimeout(300);
+  await page.keyboard.press('Space');
+  await page.waitForTimeout(400);
+  await page.keyboard.down('6');  // held: the page repeats it
+  await page.waitForTimeout(900);
+  await page.keyboard.up('6');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('4');
+  // The game takes one key a frame: break once it has taken the 4.
+  await page.waitForFunction(() => Module.rrPage.trace().includes(' poll 52\n'));
+  await page.keyboard.press('Control+c');
+  assert.equal(await waitForEnd(page), 'break');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#keys')]);
+  const recording = path.join(work, 'typed.keys');
+  await download.saveAs(recording);
+  const text = readFileSync(recording, 'utf8');
+  assert.match(text, /^\d+ 6$/m, text);
+  assert.match(text, /^\d+ right$/m, text);
+  assert.match(text, /^\d+ break$/m, text);
+  const trace = await page.evaluate(() => Module.rrPage.trace());
+  const expected = runNative(recording);
+  assert.ok(trace === expected.trace, firstDifference(trace, expected.trace));
+  assert.equal(await pagePicture(page), await pngPicture(page, expected.png));
+  await page.close();
+});
+
+test('the demo page plays to the win, call for call as the native demo', async () => {
+  // Twenty times as fast: the game's own times are the same at any pace.
+  const page = await openPage('?demo&trace&speed=20');
+  assert.equal(await waitForEnd(page, 120000), 'win');
+  const trace = await page.evaluate(() => Module.rrPage.trace());
+  const demoTrace = path.join(work, 'demo.trace');
+  const run = spawnSync(native, ['--headless', '--demo', '--trace', demoTrace], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  const expected = readFileSync(demoTrace, 'utf8');
+  assert.ok(trace === expected, firstDifference(trace, expected));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the samples handed to the worklet are the native renderer\'s for the same schedule', async () => {
+  const keys = path.join(scenarios, 'six_every_frame.keys');
+  const stopAt = 2400;
+  const page = await openPage(`?test&stop-at=${stopAt}`);
+  await openKeys(page, keys);
+  await page.click('#begin');
+  await waitForEnd(page);
+  const pieces = await page.evaluate(() => Module.rrPage.posted.map((p) => ({ first: p.first, samples: Array.from(p.samples) })));
+  assert.ok(pieces.length > 10, `only ${pieces.length} pieces of sound were sent`);
+  const first = pieces[0].first;
+  const end = Math.max(...pieces.map((p) => p.first + p.samples.length));
+  assert.ok(end - first > 48000, `only ${end - first} samples were sent`);
+  const out = path.join(work, 'samples.f32');
+  const run = spawnSync(renderSchedule, [keys, String(stopAt), String(first), String(end - first), out], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  const bytes = readFileSync(out);
+  const expected = new Float32Array(bytes.buffer, bytes.byteOffset, bytes.length / 4);
+  for (const piece of pieces) {
+    const slice = expected.subarray(piece.first - first, piece.first - first + piece.samples.length);
+    const at = piece.samples.findIndex((value, i) => !Object.is(Math.fround(value), slice[i]));
+    assert.equal(at, -1, `sample ${piece.first + at}: page ${piece.samples[at]}, native ${slice[at]}`);
+  }
+  // Where nothing was sent the native renderer is silent too.
+  const sent = new Uint8Array(end - first);
+  for (const piece of pieces) sent.fill(1, piece.first - first, piece.first - first + piece.samples.length);
+  const loud = expected.findIndex((value, i) => !sent[i] && value !== 0);
+  assert.equal(loud, -1, `sample ${first + loud} sounds natively but was never sent`);
+  await page.close();
+});
+
+test('a key held while the page loses focus is released', async () => {
+  const page = await openPage();
+  await page.keyboard.press('Space');
+  await page.keyboard.press('Space');
+  await page.keyboard.down('6');
+  await page.waitForTimeout(800);  // past the repeat's first delay
+  const held = await page.evaluate(() => Module.rrPage.keysSent);
+  assert.ok(held >= 4, `the held key was sent ${held - 2} times`);
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  const atBlur = await page.evaluate(() => Module.rrPage.keysSent);
+  await page.waitForTimeout(600);
+  assert.equal(await page.evaluate(() => Module.rrPage.keysSent), atBlur);
+  await page.keyboard.up('6');
+  await page.close();
+});
+
+test('a hidden tab holds the game, which goes on without racing when shown', async () => {
+  const page = await openPage('?trace');
+  await page.keyboard.press('Space');
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => Module.rrPage.now() > 200);
+  const setHidden = (hidden) => page.evaluate((on) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (on ? 'hidden' : 'visible') });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => on });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const atHide = await page.evaluate(() => Module.rrPage.now());
+  await page.waitForTimeout(1500);  // about 870 tone units
+  const stillHidden = await page.evaluate(() => Module.rrPage.now());
+  // At most the wait under way when the tab was hidden completes.
+  assert.ok(stillHidden - atHide <= 32, `the game went on from ${atHide} to ${stillHidden} while hidden`);
+  await setHidden(false);
+  const atShow = await page.evaluate(() => Module.rrPage.now());
+  assert.ok(atShow - stillHidden < 200, `the game raced from ${stillHidden} to ${atShow} when shown`);
+  await page.waitForFunction((t) => Module.rrPage.now() > t + 100, atShow);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});

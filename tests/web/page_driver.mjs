@@ -1,0 +1,84 @@
+// Serves the built site on a loopback port and drives it in Debian's Chromium
+// (headless, no network of its own, a fresh profile each time). Shared by the
+// page tests and the measuring scripts under bench/web.
+import { createServer } from 'node:http';
+import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const webBuild = process.env.RR_WEB_BUILD || path.join(repoRoot, 'build-web');
+export const chromiumPath = process.env.RR_CHROMIUM || '/usr/bin/chromium';
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+// A static file server for the site folder; answers its base address.
+export async function serveSite(siteDir = path.join(webBuild, 'site')) {
+  const server = createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = path.join(siteDir, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(siteDir) || !existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
+    response.end(readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { server, base: `http://127.0.0.1:${server.address().port}/` };
+}
+
+export async function launchBrowser(extraArgs = []) {
+  const profile = mkdtempSync(path.join(tmpdir(), 'rr-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath,
+    headless: true,
+    acceptDownloads: true,
+    viewport: { width: 960, height: 720 },
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', ...extraArgs],
+  });
+  const close = async () => {
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return { context, close };
+}
+
+// Waits until the page's game has ended; answers its outcome.
+export async function waitForEnd(page, timeout = 60000) {
+  await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.outcome !== null, null, { timeout });
+  return page.evaluate(() => Module.rrPage.outcome);
+}
+
+// The raster as the page shows it: colour numbers read back from its 1:1 canvas.
+export async function pagePicture(page) {
+  return page.evaluate(() => {
+    const rgba = Module.rrPage.picture();
+    const at = Module._rr_web_palette();
+    const colours = [0, 1, 2, 3].map((i) => (HEAPU8[at + 3 * i] << 16) | (HEAPU8[at + 3 * i + 1] << 8) | HEAPU8[at + 3 * i + 2]);
+    const out = new Array(rgba.length / 4);
+    for (let i = 0; i < out.length; ++i) out[i] = colours.indexOf((rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2]);
+    return out.join('');
+  });
+}
+
+// A PNG's pixels as colour numbers of the same palette, decoded by the browser.
+export async function pngPicture(page, pngPath) {
+  const data = readFileSync(pngPath).toString('base64');
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const rgba = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const at = Module._rr_web_palette();
+    const colours = [0, 1, 2, 3].map((i) => (HEAPU8[at + 3 * i] << 16) | (HEAPU8[at + 3 * i + 1] << 8) | HEAPU8[at + 3 * i + 2]);
+    const out = new Array(rgba.length / 4);
+    for (let i = 0; i < out.length; ++i) out[i] = colours.indexOf((rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2]);
+    return out.join('');
+  }, data);
+}

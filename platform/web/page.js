@@ -16,9 +16,9 @@
   let palette = null;
   const screen = $('screen');
   const screenContext = screen.getContext('2d', { alpha: false });
-  const scaled = document.createElement('canvas');
   let drawPending = false;
-  let running = false;  // the game's runtime is up and the run has not ended
+  let ready = false;  // the game's runtime is up
+  let running = false;  // and its run has not ended
 
   // The game's wall clock: stands still while the tab is hidden.
   const speed = Number(params.get('speed')) || 1;
@@ -46,31 +46,32 @@
     if (wakeSleeper) wakeSleeper();
   }
 
+  // Sharp and 4:3 as in the window: the canvas holds the picture repeated a
+  // whole number of times (nearest neighbour), and the browser smooths only
+  // the remainder as it scales the canvas to its place on the page.
   function draw() {
     drawPending = false;
-    if (!running) return;
+    if (!ready) return;
     const dpr = window.devicePixelRatio || 1;
-    const cw = Math.max(1, Math.round(screen.clientWidth * dpr));
-    const ch = Math.max(1, Math.round(screen.clientHeight * dpr));
-    if (screen.width !== cw || screen.height !== ch) {
-      screen.width = cw;
-      screen.height = ch;
-    }
-    // Whole-number repeats first, sharp; only the remainder is smoothed.
-    const at = Module._rr_web_layout(cw, ch) >> 2;
+    const box = screen.parentElement;
+    const bw = Math.max(1, Math.round(box.clientWidth * dpr));
+    const bh = Math.max(1, Math.round(box.clientHeight * dpr));
+    const at = Module._rr_web_layout(bw, bh) >> 2;
     const [x, y, w, h, fx, fy] = HEAP32.subarray(at, at + 6);
-    screenContext.fillStyle = '#000';
-    screenContext.fillRect(0, 0, cw, ch);
-    if (scaled.width !== W * fx || scaled.height !== H * fy) {
-      scaled.width = W * fx;
-      scaled.height = H * fy;
+    if (screen.width !== W * fx || screen.height !== H * fy) {
+      screen.width = W * fx;
+      screen.height = H * fy;
     }
-    const scaledContext = scaled.getContext('2d');
-    scaledContext.imageSmoothingEnabled = false;
-    scaledContext.drawImage(source, 0, 0, scaled.width, scaled.height);
-    screenContext.imageSmoothingEnabled = w !== scaled.width || h !== scaled.height;
-    screenContext.imageSmoothingQuality = 'high';
-    screenContext.drawImage(scaled, x, y, w, h);
+    const style = screen.style;
+    const css = (v) => v / dpr + 'px';
+    if (style.width !== css(w) || style.height !== css(h) || style.left !== css(x) || style.top !== css(y)) {
+      style.width = css(w);
+      style.height = css(h);
+      style.left = css(x);
+      style.top = css(y);
+    }
+    screenContext.imageSmoothingEnabled = false;
+    screenContext.drawImage(source, 0, 0, screen.width, screen.height);
     if (page.firstPictureMs === null) page.firstPictureMs = performance.now();
   }
   function requestDraw() {
@@ -79,7 +80,7 @@
       requestAnimationFrame(draw);
     }
   }
-  if (window.ResizeObserver) new ResizeObserver(requestDraw).observe(screen);
+  if (window.ResizeObserver) new ResizeObserver(requestDraw).observe(screen.parentElement);
 
   function show(raster) {
     if (page.firstShowMs === null) page.firstShowMs = performance.now();
@@ -352,7 +353,7 @@
   };
   Module.rrPage = page;
   Module.onRuntimeInitialized = () => {
-    running = true;
+    ready = running = true;
     page.runtimeMs = performance.now();
     if (params.has('demo')) say('The demo plays by itself; Ctrl+C stops it.');
     else if (params.has('replay')) say('Replaying the key script; Ctrl+C stops it.');

@@ -7,7 +7,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { serveSite, launchBrowser, waitForEnd, pagePicture, pngPicture, chromiumPath } from './page_driver.mjs';
+import { serveSite, launchBrowser, waitForEnd, pagePicture, pngPicture, screenPicture, chromiumPath } from './page_driver.mjs';
 
 const native = process.env.RR_NATIVE;
 const renderSchedule = process.env.RR_RENDER_SCHEDULE;
@@ -62,7 +62,16 @@ test('the title screen on the canvas is the native picture', async () => {
   const { png } = runNative(empty);
   const page = await openPage();
   await page.waitForFunction(() => Module.rrPage.firstPictureMs !== null);
-  assert.equal(await pagePicture(page), await pngPicture(page, png));
+  const expected = await pngPicture(page, png);
+  assert.equal(await pagePicture(page), expected);
+  // On the page, each pixel a sharp block of whole-number size, 4:3 within
+  // a pixel or so of rounding.
+  assert.equal(await screenPicture(page), expected);
+  const shape = await page.evaluate(() => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    return { width: box.width, height: box.height };
+  });
+  assert.ok(Math.abs(shape.width * 3 - shape.height * 4) <= 4, `the picture is ${shape.width} x ${shape.height}`);
   assert.deepEqual(page.errors, []);
   await page.close();
 });

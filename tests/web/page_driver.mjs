@@ -2,8 +2,7 @@
 // (headless, no network of its own, a fresh profile each time). Shared by the
 // page tests and the measuring scripts under bench/web.
 import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, existsSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -30,21 +29,16 @@ export async function serveSite(siteDir = path.join(webBuild, 'site')) {
   return { server, base: `http://127.0.0.1:${server.address().port}/` };
 }
 
+// Playwright starts it with a new empty profile (--user-data-dir) of its own.
 export async function launchBrowser(extraArgs = []) {
-  const profile = mkdtempSync(path.join(tmpdir(), 'rr-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, {
+  const browser = await chromium.launch({
     executablePath: chromiumPath,
     headless: true,
-    acceptDownloads: true,
-    viewport: { width: 960, height: 720 },
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', ...extraArgs],
   });
-  const close = async () => {
-    await context.close();
-    rmSync(profile, { recursive: true, force: true });
-  };
-  return { context, close };
+  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 960, height: 720 } });
+  return { browser, context, close: () => browser.close() };
 }
 
 // Waits until the page's game has ended; answers its outcome.
@@ -62,6 +56,33 @@ export async function pagePicture(page) {
     const out = new Array(rgba.length / 4);
     for (let i = 0; i < out.length; ++i) out[i] = colours.indexOf((rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2]);
     return out.join('');
+  });
+}
+
+// The picture on the page's own canvas, which holds it repeated a whole
+// number of times: one colour number for each repeated block, or '?' where a
+// block is not of one colour (the repeat was not sharp).
+export async function screenPicture(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const fx = canvas.width / 320, fy = canvas.height / 200;
+    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const at = Module._rr_web_palette();
+    const colours = [0, 1, 2, 3].map((i) => (HEAPU8[at + 3 * i] << 16) | (HEAPU8[at + 3 * i + 1] << 8) | HEAPU8[at + 3 * i + 2]);
+    const colourAt = (x, y) => {
+      const i = 4 * (y * canvas.width + x);
+      return colours.indexOf((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
+    };
+    let out = '';
+    for (let y = 0; y < 200; ++y) {
+      for (let x = 0; x < 320; ++x) {
+        const c = colourAt(x * fx, y * fy);
+        let same = c >= 0;
+        for (let dy = 0; dy < fy && same; ++dy) for (let dx = 0; dx < fx && same; ++dx) same = colourAt(x * fx + dx, y * fy + dy) === c;
+        out += same ? c : '?';
+      }
+    }
+    return out;
   });
 }
 

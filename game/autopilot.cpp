@@ -1,99 +1,129 @@
 #include "game/autopilot.h"
 
+#include <cstdint>
+#include <limits>
+#include <vector>
+
 #include "game/game_state.h"
 #include "game/steps.h"
+#include "platform/errors.h"
 #include "platform/program.h"
+#include "platform/virtual_clock.h"
 
 namespace rr {
 namespace {
 
-// The colours 2 and 3 of bus k: its body outline and lines, band and wheels,
-// as they stand on rows 174 to 189 (the bus picture put at (100 + 20k, 170)).
-bool busColourAt(int x, int y, int buses) {
-  if (y < 174 || y > 189 || x < 100) return false;
-  const int k = (x - 100) / 20, c = (x - 100) % 20;
-  if (k >= buses) return false;
-  const int r = y - 170;
-  if (r == 4 || r == 8 || r == 15) return c >= 6 && c <= 15;
-  if (r >= 5 && r <= 14 && (c == 6 || c == 15)) return true;
-  if (r == 10) return c >= 8 && c <= 13;
-  if (r == 11) return c == 7 || c == 14;
-  if (r == 12 || r == 13) return c >= 8 && c <= 13;
-  if (r >= 16) return c == 7 || c == 8 || c == 13 || c == 14;
-  return false;
+// A rider faster than the take-off zone is wide (40) can ride past it, so no
+// setting above that is worth trying.
+constexpr int kFastestSetting = 40;
+// An attempt at the slowest setting takes about 1300 steps.
+constexpr int kStepsAnAttemptMayTake = 20'000;
+
+// The whole screen as one picture, for a put with XOR onto a cleared screen.
+std::vector<std::uint8_t> wholeScreenPicture(const Raster& raster) {
+  constexpr int rowBytes = kScreenWidth / 4;
+  std::vector<std::uint8_t> picture(imageBytes(kScreenWidth, kScreenHeight));
+  picture[0] = (2 * kScreenWidth) & 0xFF;
+  picture[1] = (2 * kScreenWidth) >> 8;
+  picture[2] = kScreenHeight & 0xFF;
+  picture[3] = kScreenHeight >> 8;
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x)
+      picture[4 + y * rowBytes + x / 4] |= static_cast<std::uint8_t>(raster[y * kScreenWidth + x] << (6 - 2 * (x % 4)));
+  return picture;
 }
 
-// The ramp's foot and post are the only things on the bottom road's probe row.
-bool rampUnderWheels(int x) {
-  for (int wheel : {x + 7, x + 15})
-    if (wheel == 80 || wheel == 100) return true;
-  return false;
-}
+// A machine of its own for trying attempts: its own virtual clock that never
+// stops the run, its own keyboard and speaker, no sound sink and no trace.
+// Each attempt starts from a copy of the real screen, made with the screen's
+// own operations. Nothing of the real machine is written.
+class ScratchMachine {
+ public:
+  explicit ScratchMachine(const Screen& real)
+      : real_(real), clock_({}, std::numeric_limits<std::int64_t>::max()), platform_(clock_) {}
 
-bool flies(int x, int speed, int buses, int& landingX) {
-  if (speed <= 0) return false;
-  int y = 170;
-  for (; y >= 130; y -= speed)
-    if ((x += speed) >= 300) return false;
-  for (int hang = 0; hang < 2; ++hang)
-    if ((x += speed) >= 300) return false;
-  for (y = 130; y <= 170; y += speed) {
-    if ((x += speed) >= 300) return false;
-    for (int probeX : {x, x - 20, x + 20})
-      if (busColourAt(probeX, y + 20, buses)) return false;
+  bool attemptLands(int targetSpeed, const GameState& start) {
+    copyScreen();
+    gameState = start;
+    bool landed = false;
+    try {
+      Step step = Step::moveRider;
+      for (int n = 0; n < kStepsAnAttemptMayTake; ++n) {
+        if (step == Step::testForWin) {  // on to the next bus
+          landed = gameState.jumps > start.jumps;
+          break;
+        }
+        if (step == Step::showCrash || step == Step::end) break;
+        if (step == Step::drawRiderAndReadThrottle) openThrottleTowards(static_cast<float>(targetSpeed), platform_);
+        step = runStep(step, platform_);
+      }
+    } catch (const ServiceError&) {
+    } catch (const RunStopped&) {
+    } catch (const BreakRequested&) {
+    }
+    return landed;
   }
-  landingX = x;
-  const int jumpsAfter = buses;  // the landing raises the count to the buses jumped
-  return 2 * speed + x - 170 < 20 * jumpsAfter + 20;
-}
+
+ private:
+  // A riding frame and a flight leave the screen as they found it, so most
+  // attempts need no new copy; one that moved on to the next bus does.
+  void copyScreen() {
+    Screen& screen = platform_.screen;
+    if (copied_ && screen.raster() == real_.raster() && screen.graphicsMode() == real_.graphicsMode() &&
+        screen.cursorRow() == real_.cursorRow() && screen.cursorColumn() == real_.cursorColumn())
+      return;
+    if (picture_.empty()) picture_ = wholeScreenPicture(real_.raster());
+    if (real_.graphicsMode()) screen.setGraphicsMode(); else screen.setTextMode();
+    screen.putXor(0, 0, picture_);
+    const int row = real_.cursorRow(), column = real_.cursorColumn();
+    if (row >= 1 && row <= kTextRows && column >= 1 && column <= kTextColumns) screen.moveCursor(row, column);
+    copied_ = true;
+  }
+
+  const Screen& real_;  // only ever read
+  VirtualClock clock_;
+  Platform platform_;
+  std::vector<std::uint8_t> picture_;
+  bool copied_ = false;
+};
+
+// Keeps the game's record through a plan, whatever the trials do to it.
+class RecordKept {
+ public:
+  RecordKept() : saved_(gameState) {}
+  ~RecordKept() { gameState = saved_; }
+  RecordKept(const RecordKept&) = delete;
+  RecordKept& operator=(const RecordKept&) = delete;
+  const GameState& saved() const { return saved_; }
+
+ private:
+  GameState saved_;
+};
 
 }  // namespace
 
-PlanResult tryPlan(const ThrottlePlan& plan, int buses) {
-  PlanResult result;
-  int x = 10, y = 10, speed = 0;
-  for (int frame = 0; frame < 2000; ++frame) {
-    x += speed;
-    if (x >= 300) {
-      x = 1;
-      y += 80;
-    } else if (x <= 1) {
-      x = 300;
-      y -= 80;
-    }
-    if (y >= 195) return result;
-    if (y == 170 && rampUnderWheels(x)) return result;
-    if (y == 170 && x >= 60 && x < 100) {
-      result.landed = flies(x, speed, buses, result.landingX);
-      return result;
-    }
-    if (frame >= plan.waitFrames && speed < plan.speed) ++speed;
-  }
-  return result;
+void openThrottleTowards(float targetSpeed, Platform& platform) {
+  if (gameState.speed < targetSpeed) platform.keyboard.press(Key::character('6'));
 }
 
-std::optional<ThrottlePlan> planFor(int buses) {
-  for (int wait = 0; wait < 40; ++wait)
-    for (int speed = 1; speed <= 37; ++speed)
-      if (tryPlan({wait, speed}, buses).landed) return ThrottlePlan{wait, speed};
+std::optional<int> planThrottle(const Platform& platform) {
+  const RecordKept kept;
+  ScratchMachine scratch(platform.screen);
+  for (int speed = 1; speed <= kFastestSetting; ++speed)
+    if (scratch.attemptLands(speed, kept.saved())) return speed;
   return std::nullopt;
 }
 
 void Autopilot::observe(Step step, Platform& platform) {
-  const GameState& s = gameState;
-  if (step == Step::winTest) {
-    // A new attempt starts at (10, 10) with the throttle closed.
-    if (planJumps_ != static_cast<int>(s.jumps)) {
-      planJumps_ = static_cast<int>(s.jumps);
-      plan_ = planFor(planJumps_ + 1).value_or(ThrottlePlan{0, 10});
-    }
-    frame_ = 0;
-    return;
+  if (step == Step::testForWin) {
+    planned_ = false;  // a new attempt starts at (10, 10) with the throttle closed
+  } else if (step == Step::moveRider && !planned_) {
+    planned_ = true;
+    // With no landing to be had the throttle stays closed.
+    targetSpeed_ = planThrottle(platform).value_or(0);
+  } else if (step == Step::drawRiderAndReadThrottle) {
+    openThrottleTowards(static_cast<float>(targetSpeed_), platform);
   }
-  if (step != Step::poseStep) return;
-  if (s.y == 170 && s.x >= 100) return;  // rolling out after a landing
-  if (frame_ >= plan_.waitFrames && s.speed < plan_.speed) platform.keyboard.press("6");
-  ++frame_;
 }
 
 }  // namespace rr

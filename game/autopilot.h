@@ -1,7 +1,8 @@
 #pragma once
-// The demo's rider: for each count of buses it works out from the rules of the
-// course a throttle plan that lands the jump, then types "6" at the frames the
-// plan says, as a player would.
+// The demo's rider. Before each attempt it tries throttle settings on a scratch
+// machine, running the game's own steps there on copies of the game's record
+// and screen, and keeps the lowest setting whose jump lands. Then it types "6"
+// on the real keyboard, as a player would, until the rider goes that fast.
 #include <optional>
 
 namespace rr {
@@ -9,31 +10,25 @@ namespace rr {
 struct Platform;
 enum class Step;
 
-struct ThrottlePlan {
-  int waitFrames = 0;  // frames ridden at speed 0 before the first "6"
-  int speed = 0;       // the throttle held from then on
-};
+// Presses "6" while the rider is slower than `targetSpeed`; called just before
+// drawRiderAndReadThrottle, whose poll takes the key.
+void openThrottleTowards(float targetSpeed, Platform& platform);
 
-// What a plan does with `buses` buses on the course (bus 0 .. buses - 1).
-struct PlanResult {
-  bool landed = false;
-  int landingX = 0;
-};
-PlanResult tryPlan(const ThrottlePlan& plan, int buses);
+// The lowest throttle setting that lands the attempt about to start (at
+// moveRider, from the game's record and the screen as they stand), if any
+// does. Each setting is played through the game's own steps on a scratch
+// machine: the real screen, keyboard, speaker, clock and trace are only read,
+// and the game's record is put back as it was.
+std::optional<int> planThrottle(const Platform& platform);
 
-// The first plan that lands over `buses` buses (searching waits, then speeds).
-std::optional<ThrottlePlan> planFor(int buses);
-
-// Drives the game from its step observer: presses "6" on the platform's
-// keyboard just before the frames where the plan raises the throttle.
+// Drives the game from its step observer.
 class Autopilot {
  public:
   void observe(Step step, Platform& platform);
 
  private:
-  int planJumps_ = -1;
-  ThrottlePlan plan_;
-  int frame_ = 0;
+  bool planned_ = false;
+  int targetSpeed_ = 0;
 };
 
 }  // namespace rr

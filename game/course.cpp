@@ -22,7 +22,7 @@ Step placeNextBus(Platform& p) {
   const float jumps = gameState.jumps;
   const int x = jumps >= 1 ? roundToInt(20 * jumps + 100) : 100;
   p.screen.putXor(x, 170, pictures.busImage);
-  return Step::winTest;
+  return Step::testForWin;
 }
 
 }  // namespace rr

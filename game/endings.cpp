@@ -6,7 +6,7 @@
 
 namespace rr {
 
-Step crashSequence(Platform& p) {
+Step showCrash(Platform& p) {
   GameState& s = gameState;
   p.screen.moveCursor(25, 10);
   p.screen.printLine("CRASH!!!!!!!!!!! ");  // its line end lifts the playfield a text row
@@ -23,9 +23,9 @@ Step crashSequence(Platform& p) {
   return Step::drawCourse;
 }
 
-Step winTest(Platform&) { return gameState.jumps >= 9 ? Step::winSequence : Step::frame; }
+Step testForWin(Platform&) { return gameState.jumps >= 9 ? Step::showWin : Step::moveRider; }
 
-Step winSequence(Platform& p) {
+Step showWin(Platform& p) {
   p.screen.moveCursor(25, 1);
   p.screen.printLine("YOU WON!!!!!!! CONGRADULATIONS!! ");
   busyCount(p, gameState.winPauseCount, 5000);

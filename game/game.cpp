@@ -9,28 +9,13 @@ GameState gameState;
 Pictures pictures;
 
 Step runStep(Step step, Platform& p) {
-  switch (step) {
-    case Step::titleScreens: return titleScreens(p);
-    case Step::buildPictures: return buildPictures(p);
-    case Step::drawCourse: return drawCourse(p);
-    case Step::placeNextBus: return placeNextBus(p);
-    case Step::winTest: return winTest(p);
-    case Step::frame: return frame(p);
-    case Step::poseStep: return poseStep(p);
-    case Step::fallOffReset: return fallOffReset(p);
-    case Step::jumpOrCrash: return jumpOrCrash(p);
-    case Step::flyJump: return flyJump(p);
-    case Step::crashSequence: return crashSequence(p);
-    case Step::winSequence: return winSequence(p);
-    case Step::end: break;
-  }
-  return Step::end;
+  return step == Step::end ? Step::end : kSteps[static_cast<std::size_t>(step)].run(p);
 }
 
 void runGame(Platform& p, const StepObserver& observer) {
   gameState = GameState{};
   pictures = Pictures{};
-  for (Step step = Step::titleScreens; step != Step::end;) {
+  for (Step step = Step::showTitles; step != Step::end;) {
     if (observer) observer(step);
     step = runStep(step, p);
   }

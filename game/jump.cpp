@@ -1,5 +1,5 @@
 // The jump: a rise, two level steps and a fall with bus probes, then the
-// landing test. Every crash goes through jumpOrCrash.
+// landing test. Every crash goes through takeOffOrCrash.
 #include "game/game_state.h"
 #include "game/steps.h"
 #include "platform/numbers.h"
@@ -32,12 +32,12 @@ bool clearOfBuses(Platform& p, float otherX) {
 
 Step crash() {
   gameState.crashed = 1;
-  return Step::jumpOrCrash;
+  return Step::takeOffOrCrash;
 }
 
 }  // namespace
 
-Step jumpOrCrash(Platform&) { return gameState.crashed == 1 ? Step::crashSequence : Step::flyJump; }
+Step takeOffOrCrash(Platform&) { return gameState.crashed == 1 ? Step::showCrash : Step::flyJump; }
 
 Step flyJump(Platform& p) {
   GameState& s = gameState;
@@ -70,9 +70,9 @@ Step flyJump(Platform& p) {
   if (2 * s.speed + s.x + -170 >= s.landingLimit) {
     s.crashed = 1;
     s.jumps = s.jumps - 1;
-    return Step::jumpOrCrash;
+    return Step::takeOffOrCrash;
   }
-  return Step::poseStep;
+  return Step::drawRiderAndReadThrottle;
 }
 
 }  // namespace rr

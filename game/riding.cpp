@@ -14,7 +14,7 @@ void drawRider(Platform& p, std::span<const std::uint8_t> image) {
   p.speaker.tone(32767, 1);
 }
 
-Step frame(Platform& p) {
+Step moveRider(Platform& p) {
   GameState& s = gameState;
   s.x = s.x + s.speed;
   if (s.x >= 300) {
@@ -24,19 +24,19 @@ Step frame(Platform& p) {
     s.x = 300;
     s.y = s.y - 80;
   }
-  if (s.y >= 195) return Step::fallOffReset;
+  if (s.y >= 195) return Step::startOverAfterFall;
 
   const int left = p.screen.pointColour(roundToInt(s.x + 7), roundToInt(s.y + 20));
   const int right = p.screen.pointColour(roundToInt(s.x + 15), roundToInt(s.y + 20));
   if (left != 0 || right != 0) {
     s.crashed = 1;
-    return Step::jumpOrCrash;
+    return Step::takeOffOrCrash;
   }
-  if (s.x >= 60 && s.x < 100 && s.y == 170) return Step::jumpOrCrash;
-  return Step::poseStep;
+  if (s.x >= 60 && s.x < 100 && s.y == 170) return Step::takeOffOrCrash;
+  return Step::drawRiderAndReadThrottle;
 }
 
-Step poseStep(Platform& p) {
+Step drawRiderAndReadThrottle(Platform& p) {
   GameState& s = gameState;
   s.pose = s.speed >= 20 ? 2 : 1;
   const std::span<const std::uint8_t> image =
@@ -51,10 +51,10 @@ Step poseStep(Platform& p) {
     if (s.pitch <= 40) s.pitch = 40;
   }
   drawRider(p, image);  // the same pose erases it
-  return Step::frame;
+  return Step::moveRider;
 }
 
-Step fallOffReset(Platform& p) {
+Step startOverAfterFall(Platform& p) {
   GameState& s = gameState;
   s.x = 10;
   s.y = 10;

@@ -38,7 +38,7 @@ void waitForKey(Platform& p) {
 
 }  // namespace
 
-Step titleScreens(Platform& p) {
+Step showTitles(Platform& p) {
   gameState.pitch = 40;
   Screen& screen = p.screen;
   screen.setGraphicsMode();

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/virtual_clock.h"
+
 namespace rr {
 
 struct Platform;
@@ -15,7 +17,7 @@ struct HostOptions {
   std::string screenshotPath;  // "" = none
   std::string recordPath;      // record the game as a key script
   std::string replayPath;      // play a key script back in real time
-  std::int64_t stopAt = 2'097'152;  // headless time limit in tone units
+  std::int64_t stopAt = VirtualClock::kDefaultStopAt;  // headless time limit in tone units
   bool squarePixels = false;
   bool integerScale = false;
   bool fullscreen = false;

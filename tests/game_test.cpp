@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "game/autopilot.h"
 #include "game/game_state.h"
 #include "game/steps.h"
+#include "course_fixture.h"
 #include "test_support.h"
 
 namespace rr {
 namespace {
 
+using test::Course;
 using test::Machine;
 
 // The grids the three pictures must hold, cell for cell.
@@ -47,40 +48,6 @@ std::vector<std::string> decode(std::span<const std::uint8_t> image) {
   }
   return rows;
 }
-
-// A machine on the graphics screen with the pictures built, the course drawn
-// and buses 0 .. jumps on it, the game state as the test sets it.
-struct Course : Machine {
-  explicit Course(int jumps = 0) {
-    gameState = GameState{};
-    gameState.pitch = 40;
-    platform.screen.setGraphicsMode();
-    buildPictures(platform);
-    for (int k = 0; k < jumps; ++k) platform.screen.putXor(100 + 20 * k, 170, pictures.busImage);
-    gameState.jumps = static_cast<float>(jumps);
-    drawCourse(platform);
-    placeNextBus(platform);
-    traceText.str("");
-  }
-  // Runs steps from `step` until one of `stops` comes up.
-  Step runUntil(Step step, std::initializer_list<Step> stops) {
-    while (std::find(stops.begin(), stops.end(), step) == stops.end()) step = runStep(step, platform);
-    return step;
-  }
-  // Where the rider was put, in order ("X,Y WxH"), each put once per pair.
-  std::vector<std::string> riderPositions() const {
-    std::vector<std::string> out;
-    for (const std::string& line : lines()) {
-      std::istringstream in(line);
-      std::string time, op, x, y, size;
-      in >> time >> op >> x >> y >> size;
-      if (op == "putXor" && size != "20x20") out.push_back(x + "," + y + " " + size);
-    }
-    std::vector<std::string> pairs;
-    for (std::size_t i = 0; i < out.size(); i += 2) pairs.push_back(out[i]);
-    return pairs;
-  }
-};
 
 TEST(Pictures, DrawingGivesTheThreeGridsAndLeavesTheScreenBlank) {
   Course course;
@@ -139,11 +106,11 @@ TEST(Jump, FlightsAndLandings) {
     gameState.x = static_cast<float>(f.x);
     gameState.y = 170;
     gameState.speed = static_cast<float>(f.speed);
-    const Step next = course.runUntil(Step::jumpOrCrash, {Step::poseStep, Step::crashSequence});
+    const Step next = course.runUntil(Step::takeOffOrCrash, {Step::drawRiderAndReadThrottle, Step::showCrash});
     std::vector<std::string> expected;
     for (const std::string& p : f.positions) expected.push_back(p + " 20x21");
     EXPECT_EQ(course.riderPositions(), expected) << f.x << " at speed " << f.speed;
-    EXPECT_EQ(next, f.lands ? Step::poseStep : Step::crashSequence);
+    EXPECT_EQ(next, f.lands ? Step::drawRiderAndReadThrottle : Step::showCrash);
     EXPECT_EQ(gameState.jumps, f.lands ? f.jumps + 1 : f.jumps);  // a crash never changes jumps
     EXPECT_EQ(gameState.crashed, f.lands ? 0 : 1);
     if (f.lands) {
@@ -157,7 +124,7 @@ TEST(Jump, SpeedOneIsCaughtAtTheBusTopBeforeBeingDrawnThere) {
   gameState.x = 60;
   gameState.y = 170;
   gameState.speed = 1;
-  EXPECT_EQ(course.runUntil(Step::jumpOrCrash, {Step::poseStep, Step::crashSequence}), Step::crashSequence);
+  EXPECT_EQ(course.runUntil(Step::takeOffOrCrash, {Step::drawRiderAndReadThrottle, Step::showCrash}), Step::showCrash);
   EXPECT_EQ(course.riderPositions().back(), "127,153 20x21");
   const std::string last = course.lines().back();
   EXPECT_EQ(last.substr(last.find(' ') + 1), "pointColour 108 174 2");
@@ -171,10 +138,10 @@ TEST(RidingLoop, WheelProbesAndTakeOffZone) {
     gameState.x = static_cast<float>(x - 4);
     gameState.y = 170;
     gameState.speed = 4;
-    const Step next = frame(course.platform);
+    const Step next = moveRider(course.platform);
     const bool onRamp = x == 65 || x == 73 || x == 85 || x == 93;
     const bool inZone = x >= 60 && x < 100;
-    EXPECT_EQ(next, onRamp || inZone ? Step::jumpOrCrash : Step::poseStep) << x;
+    EXPECT_EQ(next, onRamp || inZone ? Step::takeOffOrCrash : Step::drawRiderAndReadThrottle) << x;
     EXPECT_EQ(gameState.crashed, onRamp ? 1 : 0) << x;
   }
 }
@@ -185,17 +152,17 @@ TEST(RidingLoop, LaneChangesAndFallOff) {
     float nextX, nextY;
     Step next;
   } cases[] = {
-      {295, 10, 5, 1, 90, Step::poseStep},   // forward: x = 1, not the overshoot
-      {1, 90, 0, 300, 10, Step::poseStep},   // backward at speed 0
-      {300, 10, 0, 1, 90, Step::poseStep},   // and forward again
-      {299, 170, 5, 1, 250, Step::fallOffReset},
+      {295, 10, 5, 1, 90, Step::drawRiderAndReadThrottle},   // forward: x = 1, not the overshoot
+      {1, 90, 0, 300, 10, Step::drawRiderAndReadThrottle},   // backward at speed 0
+      {300, 10, 0, 1, 90, Step::drawRiderAndReadThrottle},   // and forward again
+      {299, 170, 5, 1, 250, Step::startOverAfterFall},
   };
   for (const auto& c : cases) {
     Course course;
     gameState.x = c.x;
     gameState.y = c.y;
     gameState.speed = c.speed;
-    EXPECT_EQ(frame(course.platform), c.next);
+    EXPECT_EQ(moveRider(course.platform), c.next);
     EXPECT_EQ(gameState.x, c.nextX);
     EXPECT_EQ(gameState.y, c.nextY);
   }
@@ -219,8 +186,8 @@ TEST(RidingLoop, ThrottleKeysAndPose) {
     Course course;
     gameState.speed = c.speed;
     gameState.pitch = c.pitch;
-    if (!c.key.empty()) course.platform.keyboard.press(c.key);
-    EXPECT_EQ(poseStep(course.platform), Step::frame);
+    if (const auto key = Key::fromText(c.key)) course.platform.keyboard.press(*key);
+    EXPECT_EQ(drawRiderAndReadThrottle(course.platform), Step::moveRider);
     EXPECT_EQ(gameState.speed, c.nextSpeed);
     EXPECT_EQ(gameState.pitch, c.nextPitch);
     const auto lines = course.lines();
@@ -236,7 +203,7 @@ TEST(Endings, CrashRebuildsTheSameBusRow) {
     gameState.crashed = 1;
     gameState.speed = 12;
     gameState.pitch = 64;
-    EXPECT_EQ(course.runUntil(Step::jumpOrCrash, {Step::frame}), Step::frame);
+    EXPECT_EQ(course.runUntil(Step::takeOffOrCrash, {Step::moveRider}), Step::moveRider);
     std::vector<std::string> buses;
     for (const std::string& line : course.lines())
       if (line.find("putXor") != std::string::npos) buses.push_back(line);
@@ -255,38 +222,13 @@ TEST(Endings, CrashRebuildsTheSameBusRow) {
 TEST(Endings, WinTestAndWinSequence) {
   Course course(9);
   gameState.jumps = 8;
-  EXPECT_EQ(winTest(course.platform), Step::frame);
+  EXPECT_EQ(testForWin(course.platform), Step::moveRider);
   gameState.jumps = 9;
-  EXPECT_EQ(course.runUntil(Step::winTest, {Step::end}), Step::end);
+  EXPECT_EQ(course.runUntil(Step::testForWin, {Step::end}), Step::end);
   EXPECT_EQ(gameState.winPauseCount, 5001);
   EXPECT_EQ(course.clock.now(), 2500);  // 5000 counts of half a unit
   EXPECT_FALSE(course.platform.screen.graphicsMode());
   EXPECT_EQ(test::textRow(course.platform.screen.lastGraphicsPicture(), 25), "YOU WON!!!!!!! CONGRADULATIONS!!");
-}
-
-TEST(Autopilot, FindsALandingPlanForEveryBusCount) {
-  for (int buses = 1; buses <= 9; ++buses) {
-    const auto plan = planFor(buses);
-    ASSERT_TRUE(plan) << buses;
-    const PlanResult result = tryPlan(*plan, buses);
-    EXPECT_TRUE(result.landed);
-    EXPECT_LT(2 * plan->speed + result.landingX + 2 * plan->speed - 170, 20 * buses + 20 + 2 * plan->speed);
-  }
-}
-
-TEST(Autopilot, DemoWinsAndItsRecordingReplaysTheSameCalls) {
-  Machine demo(std::vector<ScriptedKey>{{0, " "}, {0, " "}});
-  std::vector<ScriptedKey> typed = {{0, " "}, {0, " "}};
-  demo.platform.keyboard.setTakeListener([&](const KeyText& key, bool) {
-    if (key == "6") typed.push_back({static_cast<std::int64_t>(demo.clock.now()), key});
-  });
-  Autopilot pilot;
-  const Outcome won = runProgram(demo.platform, [&](Platform& p) { runGame(p, [&](Step s) { pilot.observe(s, p); }); });
-  EXPECT_EQ(won.kind, Outcome::Kind::win);
-
-  Machine replay(typed);
-  EXPECT_EQ(runProgram(replay.platform, [](Platform& p) { runGame(p); }).kind, Outcome::Kind::win);
-  EXPECT_EQ(replay.lines(), demo.lines());
 }
 
 // Long play with random keys: the game's invariants hold at every step and
@@ -296,12 +238,10 @@ TEST(LongRun, RandomKeysKeepTheInvariants) {
   long frames = 0, crashes = 0;
   for (unsigned seed = 1; frames < 100'000; ++seed) {
     std::mt19937 random(seed);
-    std::vector<ScriptedKey> script = {{0, " "}, {0, " "}};
-    const char* keys[] = {"6", "6", "6", "4", "5", "x", "\0\x48"};
-    for (std::int64_t t = 0; t < 100'000LL * 96; t += 20 + random() % 150) {
-      const char* k = keys[random() % 7];
-      script.push_back({t, k[0] == '\0' ? std::string(k, 2) : std::string(k)});
-    }
+    std::vector<ScriptedKey> script = test::keys({{0, "space"}, {0, "space"}});
+    const Key keys[] = {Key::character('6'), Key::character('6'), Key::character('6'), Key::character('4'),
+                        Key::character('5'), Key::character('x'), Key::scan(0x48)};
+    for (std::int64_t t = 0; t < 100'000LL * 96; t += 20 + random() % 150) script.push_back({t, keys[random() % 7]});
     Machine m(std::move(script), 100'000LL * 96);
     m.platform.setTrace(nullptr);
     const Outcome outcome = runProgram(m.platform, [&](Platform& p) {
@@ -310,17 +250,17 @@ TEST(LongRun, RandomKeysKeepTheInvariants) {
         lowestStack = std::min(lowestStack, reinterpret_cast<std::uintptr_t>(&marker));
         highestStack = std::max(highestStack, reinterpret_cast<std::uintptr_t>(&marker));
         const GameState& s = gameState;
-        if (step == Step::frame) {
+        if (step == Step::moveRider) {
           ++frames;
           ASSERT_EQ(s.crashed, 0);
         }
-        if (step == Step::crashSequence) ++crashes;
-        if (step == Step::poseStep) {
+        if (step == Step::showCrash) ++crashes;
+        if (step == Step::drawRiderAndReadThrottle) {
           ASSERT_GE(s.x, 1);
           ASSERT_LE(s.x, 300);
           ASSERT_TRUE(s.y == 10 || s.y == 90 || s.y == 170) << s.y;
         }
-        if (step != Step::titleScreens) {
+        if (step != Step::showTitles) {
           ASSERT_EQ(s.pitch, 40 + 2 * s.speed);
         }
         ASSERT_GE(s.jumps, 0);

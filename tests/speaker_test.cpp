@@ -95,13 +95,13 @@ TEST(Speaker, TenThousandFramesLastExactlyNinetySixUnitsEach) {
 
 TEST(Speaker, BreakEndsTheNextRequestUnlessAPollTookIt) {
   {
-    Machine m(test::keys({{10, ""}}));  // the break key at 10 cuts the running tone short
+    Machine m(test::keys({{10, "break"}}));  // the break key at 10 cuts the running tone short
     m.platform.speaker.tone(40, 1);
     EXPECT_THROW(m.platform.speaker.tone(40, 1), BreakRequested);
     EXPECT_EQ(m.clock.now(), 10);
   }
   {
-    Machine m(test::keys({{10, ""}}));
+    Machine m(test::keys({{10, "break"}}));
     m.platform.speaker.tone(40, 1);
     m.clock.waitUntil(20);
     EXPECT_EQ(m.platform.keyboard.poll(), "\x03");
@@ -125,9 +125,10 @@ TEST(RealClock, AStallResumesAtNormalSpeedInsteadOfRacing) {
   EXPECT_EQ(clock.now(), 8);
   EXPECT_GT(clock.stallOffset(), 4000);
   // From here the game's time follows the wall again: the next wait sleeps
-  // for its 4 units instead of returning at once to catch up.
+  // for its 4 units instead of returning at once to catch up. (How late it
+  // wakes depends on the machine's load, so only the lower bound is sure.)
   clock.waitUntil(12);
-  EXPECT_NEAR(clock.wallNow() - clock.stallOffset(), 12, 4);
+  EXPECT_GE(clock.wallNow() - clock.stallOffset(), 12);
 }
 
 TEST(RealClock, ScriptedKeysArriveOnTheGamesTimeAndCloseEndsWaits) {
@@ -157,7 +158,7 @@ TEST(RealClock, ABreakDuringAWaitIsRecordedForTheSameRequest) {
   KeyRecorder recorder;
   recorder.attach(platform);
   platform.speaker.tone(40, 1);
-  std::thread breaker([&] { platform.keyboard.pressBreak(); });
+  std::thread breaker([&] { platform.keyboard.press(Key::breakKey()); });
   EXPECT_THROW(platform.speaker.tone(40, 1), BreakRequested);
   breaker.join();
   ASSERT_EQ(recorder.keys().size(), 1u);

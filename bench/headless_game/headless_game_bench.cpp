@@ -1,7 +1,8 @@
 // How fast a whole winning game runs headless, where time is virtual: once
-// in this process (the game and platform alone) and once through the real
-// program (start-up, script reading and exit included). The goal is a whole
-// game in under 20 ms of wall time.
+// in this process (the game and platform alone), once as the demo in this
+// process (the autopilot's planning on its scratch machine included) and once
+// through the real program (start-up, script reading and exit included). The
+// goal is a whole game in under 20 ms of wall time.
 //
 //   rr_headless_game_bench [--games N] [--keys FILE] [--program PATH]
 #include <sys/resource.h>
@@ -15,12 +16,11 @@
 #include <cstring>
 #include <numeric>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "game/autopilot.h"
 #include "game/steps.h"
-#include "platform/headless/headless_host.h"
-#include "platform/files/key_script.h"
+#include "platform/files/key_script_file.h"
 #include "platform/program.h"
 #include "platform/virtual_clock.h"
 
@@ -71,6 +71,27 @@ double playInProcess(const std::vector<rr::ScriptedKey>& keys) {
   return clock.now();
 }
 
+// One demo in this process, its title keys typed at once; answers the virtual
+// time it ended at, or -1 when it did not win. `planningMs` adds the wall time
+// the autopilot spent planning.
+double playDemoInProcess(double& planningMs) {
+  rr::VirtualClock clock(rr::KeyFeed(std::vector<rr::ScriptedKey>{{0, rr::Key::character(' ')}, {0, rr::Key::character(' ')}}));
+  rr::Platform platform(clock);
+  rr::Autopilot pilot;
+  const rr::Outcome outcome = rr::runProgram(platform, [&](rr::Platform& p) {
+    rr::runGame(p, [&](rr::Step step) {
+      const Clock::time_point start = Clock::now();
+      pilot.observe(step, p);
+      planningMs += elapsedMs(start);
+    });
+  });
+  if (outcome.kind != rr::Outcome::Kind::win) {
+    std::fprintf(stderr, "the demo did not win: %s\n", outcome.describe().c_str());
+    return -1;
+  }
+  return clock.now();
+}
+
 // One run of the program; answers its exit status and adds its peak memory.
 int playProgram(const Options& options, bool traced, long& peakKb) {
   std::vector<std::string> args = {options.program, "--headless", "--keys", options.keysPath};
@@ -109,17 +130,12 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::string text;
-  if (std::string error = rr::readScriptFile(options.keysPath, text); !error.empty()) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  rr::KeyScript script;
+  if (std::string error = rr::loadKeyScript(options.keysPath, script); !error.empty()) {
+    std::fprintf(stderr, "ramp-rider: %s\n", error.c_str());
     return 2;
   }
-  auto parsed = rr::parseKeyScript(text);
-  if (const auto* error = std::get_if<rr::KeyScriptError>(&parsed)) {
-    std::fprintf(stderr, "%s:%d: %s\n", options.keysPath.c_str(), error->line, error->reason.c_str());
-    return 2;
-  }
-  const std::vector<rr::ScriptedKey> keys = std::get<rr::KeyScript>(parsed).keys;
+  const std::vector<rr::ScriptedKey> keys = script.keys;
 
   // The first game warms the caches and tells the game's length.
   const double units = playInProcess(keys);
@@ -137,6 +153,19 @@ int main(int argc, char** argv) {
   rusage self{};
   getrusage(RUSAGE_SELF, &self);
   printRow("in process (game + platform)", summarise(inProcess), virtualSeconds);
+
+  double planningMs = 0;
+  const double demoUnits = playDemoInProcess(planningMs);
+  if (demoUnits < 0) return 1;
+  std::vector<double> demo;
+  planningMs = 0;
+  for (int i = 0; i < options.games; ++i) {
+    const Clock::time_point start = Clock::now();
+    if (playDemoInProcess(planningMs) != demoUnits) return 1;
+    demo.push_back(elapsedMs(start));
+  }
+  printRow("demo in process (autopilot included)", summarise(demo), demoUnits * kSecondsPerUnit);
+  std::printf("%-38s mean %7.3f ms a game\n", "  of which the autopilot", planningMs / options.games);
 
   long peakKb = 0, tracedPeakKb = 0;
   for (bool traced : {false, true}) {

@@ -2,27 +2,36 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
+#include <ostream>
+
+#include "platform/files/output_file.h"
 
 namespace rr {
+namespace {
 
-std::string writePng(const std::string& path, const Raster& raster) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) return "cannot write " + path + ": " + std::strerror(errno);
+void writeBytes(png_structp png, png_bytep data, png_size_t length) {
+  // A failed write leaves the stream bad; the output's commit reports why.
+  static_cast<std::ostream*>(png_get_io_ptr(png))->write(reinterpret_cast<const char*>(data),
+                                                         static_cast<std::streamsize>(length));
+}
+
+void flushBytes(png_structp) {}
+
+}  // namespace
+
+std::string encodePng(std::ostream& out, const Raster& raster) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    return "cannot write " + path + ": out of memory";
+    return "out of memory";
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return "cannot write " + path + ": PNG encoding failed";
+    return "PNG encoding failed";
   }
-  png_init_io(png, file.get());
+  png_set_write_fn(png, &out, &writeBytes, &flushBytes);
   // A 2-bit palette image: the raster's colour numbers are the palette indices.
   png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 2, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -39,8 +48,15 @@ std::string writePng(const std::string& path, const Raster& raster) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) return "cannot write " + path + ": " + std::strerror(errno);
   return {};
+}
+
+std::string writePng(const std::string& path, const Raster& raster) {
+  OutputFile file(path);
+  if (std::string error = file.error(); !error.empty()) return error;
+  // Without a commit the half-made picture is thrown away.
+  if (std::string reason = encodePng(file.stream(), raster); !reason.empty()) return path + ": " + reason;
+  return file.commit();
 }
 
 }  // namespace rr

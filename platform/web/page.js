@@ -320,10 +320,7 @@
   const page = {
     wallMs, sleep, wake, show, postSamples,
     audioRunning: () => audioNode !== null && audio.state === 'running',
-    option(name) {
-      if (!params.has(name)) return name === 'stop-at' ? -1 : 0;
-      return name === 'stop-at' ? Number.parseInt(params.get(name), 10) : 1;
-    },
+    option: (name) => (params.has(name) ? 1 : 0),
     script() {
       if (!params.has('replay')) return null;
       return sessionStorage.getItem('rr-replay') || '';

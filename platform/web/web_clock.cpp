@@ -8,7 +8,7 @@
 
 namespace rr {
 
-WebClock::WebClock(Hooks hooks, std::int64_t stopAt) : hooks_(std::move(hooks)), stopAt_(stopAt) {}
+WebClock::WebClock(Hooks hooks) : hooks_(std::move(hooks)) {}
 
 void WebClock::checkClosed() const {
   if (closed_) throw RunStopped{RunStopped::Why::closed};
@@ -16,15 +16,6 @@ void WebClock::checkClosed() const {
 
 void WebClock::deliverDue() {
   if (keyboard_) feed_.deliverUpTo(now_, *keyboard_);
-}
-
-// A time limit ends the run where the headless mode would: at the limit.
-void WebClock::moveTo(std::int64_t time) {
-  if (time > stopAt_) {
-    now_ = stopAt_;
-    throw RunStopped{RunStopped::Why::timeLimit};
-  }
-  now_ = time;
 }
 
 bool WebClock::sleepUntil(std::int64_t target, bool untilInput) {
@@ -47,11 +38,15 @@ void WebClock::waitUntil(double deadline) {
   if (hooks_.beforeWait) hooks_.beforeWait();
   auto target = static_cast<std::int64_t>(std::ceil(deadline));
   if (const auto next = feed_.nextTime()) target = std::min(target, std::max(*next, now_));
+  // The script's stop line: the game's time may reach it but not pass it.
+  const auto stopAt = feed_.stopAt();
+  const bool stopping = stopAt && target > *stopAt;
+  if (stopping) target = std::max(*stopAt, now_);
   if (target <= now_) {
+    if (stopping) throw RunStopped{RunStopped::Why::timeLimit};
     deliverDue();
     return;
   }
-  if (target > stopAt_) moveTo(target);
   const bool early = sleepUntil(target, false);
   checkClosed();
   const double wall = hooks_.wall() - offset_;
@@ -62,6 +57,7 @@ void WebClock::waitUntil(double deadline) {
   } else {
     if (wall - static_cast<double>(target) > kStallUnits) offset_ += wall - static_cast<double>(target);
     now_ = target;
+    if (stopping) throw RunStopped{RunStopped::Why::timeLimit};
   }
   deliverDue();
 }
@@ -73,12 +69,15 @@ void WebClock::waitForInput() {
     waitUntil(static_cast<double>(*next));
     return;
   }
+  // No key left before the stop line: wait for it (or for the player's break).
+  if (const auto stopAt = feed_.stopAt()) {
+    waitUntil(static_cast<double>(*stopAt) + 1);
+    return;
+  }
   if (hooks_.beforeWait) hooks_.beforeWait();
   sleepUntil(INT64_MAX / 2, true);
   checkClosed();
-  // The time spent waiting for a key is not a stall.
-  const auto woke = static_cast<std::int64_t>(std::floor(hooks_.wall() - offset_));
-  moveTo(std::max(now_, woke));
+  now_ = std::max(now_, static_cast<std::int64_t>(std::floor(hooks_.wall() - offset_)));
 }
 
 void WebClock::wake() {

@@ -8,8 +8,6 @@
 // (timers held back, a debugger) is a stall, taken up without a race.
 #include <cstdint>
 #include <functional>
-#include <optional>
-#include <vector>
 
 #include "platform/clock.h"
 #include "platform/key_feed.h"
@@ -30,7 +28,7 @@ class WebClock : public Clock {
     std::function<double()> duringWait;
   };
 
-  explicit WebClock(Hooks hooks, std::int64_t stopAt = INT64_MAX);
+  explicit WebClock(Hooks hooks);
 
   double now() override { return static_cast<double>(now_); }
   double wallNow() override { return hooks_.wall(); }
@@ -38,7 +36,9 @@ class WebClock : public Clock {
   void waitForInput() override;
   void wake() override;
 
-  void setScript(std::vector<ScriptedKey> keys) { feed_ = KeyFeed(std::move(keys)); }
+  // Keys to press at their times (a replay, the demo); a stop line ends the
+  // run there, as the time limit ends a headless one. Set before the game starts.
+  void setScript(KeyFeed script) { feed_ = std::move(script); }
   // Every wait from now on throws RunStopped{closed}.
   void close();
   // Wall minus game time: grows by the length of each stall.
@@ -48,10 +48,8 @@ class WebClock : public Clock {
   bool sleepUntil(std::int64_t target, bool untilInput);
   void checkClosed() const;
   void deliverDue();
-  void moveTo(std::int64_t time);
 
   Hooks hooks_;
-  std::int64_t stopAt_;
   bool pending_ = false;
   bool closed_ = false;
   std::int64_t now_ = 0;

@@ -60,7 +60,7 @@ class PageHost {
   void key(int code, int scan);
   void breakKey();
   void close() { clock_.close(); }
-  std::string recording() const { return recorder_.text(); }
+  std::string recording() const { return recorder_.text(stopTime_); }
   std::string traceText() const { return traceOut_.str(); }
   double now() { return clock_.now(); }
 
@@ -79,15 +79,11 @@ class PageHost {
   bool demo_ = false;
   bool ended_ = false;
   bool burst_ = false;
+  std::optional<std::int64_t> stopTime_;  // where the recording ends, once the run has
   std::deque<double> breaks_;
 };
 
 double wallUnits() { return rr_page_wall_ms() / 1000.0 / kUnitSeconds; }
-
-std::int64_t stopAtOption() {
-  const int stopAt = rr_page_option("stop-at");
-  return stopAt >= 0 ? stopAt : INT64_MAX;
-}
 
 PageHost::PageHost()
     : audio_([](std::int64_t first, std::span<const float> samples) {
@@ -98,8 +94,7 @@ PageHost::PageHost()
               .sleep = [](double units) { rr_page_sleep(std::min(units * kUnitSeconds * 1000, 1e9)); },
               .wakeSleeper = [] { rr_page_wake(); },
               .beforeWait = [this] { showIfChanged(); },
-              .duringWait = [this] { return audio_.feed(clock_.wallNow() - clock_.stallOffset()); }},
-             stopAtOption()),
+              .duringWait = [this] { return audio_.feed(clock_.wallNow() - clock_.stallOffset()); }}),
       platform_(clock_),
       trace_(clock_, traceOut_) {}
 
@@ -112,8 +107,8 @@ void PageHost::showIfChanged() {
 
 void PageHost::key(int code, int scan) {
   if (ended_ || scripted_) return;
-  platform_.keyboard.press(code != 0 ? charKey(static_cast<unsigned char>(code))
-                                     : scanKey(static_cast<unsigned char>(scan)));
+  if (code > 0 && code < 256) platform_.keyboard.press(Key::character(static_cast<unsigned char>(code)));
+  else if (code == 0 && scan > 0 && scan < 256) platform_.keyboard.press(Key::scan(static_cast<unsigned char>(scan)));
 }
 
 void PageHost::breakKey() {
@@ -126,7 +121,7 @@ void PageHost::breakKey() {
     clock_.close();
     return;
   }
-  platform_.keyboard.pressBreak();
+  platform_.keyboard.press(Key::breakKey());
 }
 
 int PageHost::run() {
@@ -139,7 +134,7 @@ int PageHost::run() {
       rr_page_error(("line " + std::to_string(error->line) + ": " + error->reason).c_str());
       return 2;
     }
-    clock_.setScript(std::move(std::get<KeyScript>(parsed).keys));
+    clock_.setScript(std::move(std::get<KeyScript>(parsed)));
     scripted_ = true;
   } else if (demo_) {
     clock_.setScript(demoTitleKeys());
@@ -156,6 +151,7 @@ int PageHost::run() {
   });
   if (burst_) outcome = {Outcome::Kind::breakKey, {}, "*Break*"};
   ended_ = true;
+  stopTime_ = recordingStopTime(outcome, clock_.now());
   showIfChanged();
   if (platform_.trace) trace_.write("end " + outcome.describe());
   rr_page_ended(outcome.describe().c_str(), outcome.exitStatus());

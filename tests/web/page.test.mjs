@@ -50,6 +50,18 @@ function runNative(keys, extra = []) {
   return { trace: readFileSync(trace, 'utf8'), png };
 }
 
+// The script's keys up to `stopAt`, then a stop line there: the run ends at
+// that time in the page and in the native build alike.
+function withStop(keys, stopAt) {
+  const kept = readFileSync(keys, 'utf8').split('\n').filter((line) => {
+    const time = /^\s*(\d+)\s/.exec(line);
+    return time && Number(time[1]) <= stopAt;
+  });
+  const file = path.join(work, `${path.basename(keys, '.keys')}-${stopAt}.keys`);
+  writeFileSync(file, [...kept, `${stopAt} stop`, ''].join('\n'));
+  return file;
+}
+
 function firstDifference(a, b) {
   const al = a.split('\n'), bl = b.split('\n');
   const i = al.findIndex((line, n) => line !== bl[n]);
@@ -87,9 +99,10 @@ const replays = [
 ];
 for (const { name, stopAt } of replays) {
   test(`a replay of ${name} in the page makes the native calls and picture`, async () => {
-    const keys = path.join(scenarios, name + '.keys');
-    const expected = runNative(keys, stopAt === undefined ? [] : ['--stop-at', String(stopAt)]);
-    const page = await openPage('?trace' + (stopAt === undefined ? '' : `&stop-at=${stopAt}`));
+    const scenario = path.join(scenarios, name + '.keys');
+    const keys = stopAt === undefined ? scenario : withStop(scenario, stopAt);
+    const expected = runNative(keys);
+    const page = await openPage('?trace');
     await openKeys(page, keys);
     await waitForEnd(page);
     const trace = await page.evaluate(() => Module.rrPage.trace());
@@ -145,9 +158,9 @@ test('the demo page plays to the win, call for call as the native demo', async (
 });
 
 test('the samples handed to the worklet are the native renderer\'s for the same schedule', async () => {
-  const keys = path.join(scenarios, 'six_every_frame.keys');
   const stopAt = 2400;
-  const page = await openPage(`?test&stop-at=${stopAt}`);
+  const keys = withStop(path.join(scenarios, 'six_every_frame.keys'), stopAt);
+  const page = await openPage('?test');
   await openKeys(page, keys);
   await page.click('#begin');
   await waitForEnd(page);

@@ -1,5 +1,5 @@
 // rr_render_schedule KEYS STOP_AT FIRST COUNT OUT: plays the key script
-// headless up to STOP_AT tone units, keeps the speaker's schedule, and writes
+// headless up to STOP_AT tone units (or its stop line), keeps the speaker's schedule, and writes
 // the square-wave renderer's samples FIRST .. FIRST+COUNT-1 for it to OUT as
 // little-endian 32-bit floats: what the page's worklet must have been sent.
 #include <cstdio>
@@ -9,7 +9,7 @@
 
 #include "game/steps.h"
 #include "platform/audio/audio_renderer.h"
-#include "platform/headless/headless_host.h"
+#include "platform/files/key_script_file.h"
 #include "platform/program.h"
 #include "platform/virtual_clock.h"
 
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: rr_render_schedule KEYS STOP_AT FIRST COUNT OUT\n");
     return 2;
   }
-  std::vector<rr::ScriptedKey> keys;
+  rr::KeyScript keys;
   if (const std::string error = rr::loadKeyScript(argv[1], keys); !error.empty()) {
     std::fprintf(stderr, "rr_render_schedule: %s\n", error.c_str());
     return 2;

@@ -139,7 +139,13 @@ test('keys typed into the page: its recording replays natively to the same calls
   const trace = await page.evaluate(() => Module.rrPage.trace());
   const expected = runNative(recording);
   assert.ok(trace === expected.trace, firstDifference(trace, expected.trace));
-  assert.equal(await pagePicture(page), await pngPicture(page, expected.png));
+  const picture = await pngPicture(page, expected.png);
+  assert.equal(await pagePicture(page), picture);
+  // The picture the page saves is that same picture.
+  const [saved] = await Promise.all([page.waitForEvent('download'), page.click('#png')]);
+  const png = path.join(work, 'saved.png');
+  await saved.saveAs(png);
+  assert.equal(await pngPicture(page, png), picture);
   await page.close();
 });
 

@@ -298,7 +298,23 @@
   button('mute', () => setMuted(!muted));
   button('full', fullScreen);
   button('png', () => source.toBlob((blob) => download(blob, 'ramp-rider.png'), 'image/png'));
-  button('keys', () => download(new Blob([UTF8ToString(Module._rr_web_recording())], { type: 'text/plain' }), 'ramp-rider.keys'));
+  // The game as played, as a key script: a game still going ends here first.
+  let downloadAtEnd = false;
+  function downloadKeys() {
+    download(new Blob([UTF8ToString(Module._rr_web_recording())], { type: 'text/plain' }), 'ramp-rider.keys');
+  }
+  button('keys', () => {
+    if (!ready) return;
+    if (!running) {
+      downloadKeys();
+      return;
+    }
+    downloadAtEnd = true;
+    Module._rr_web_close();
+  });
+  button('demo', () => {
+    location.search = '?demo';
+  });
   button('again', () => {
     const next = new URLSearchParams(params);
     next.delete('replay');
@@ -325,16 +341,23 @@
       if (!params.has('replay')) return null;
       return sessionStorage.getItem('rr-replay') || '';
     },
+    say,
     error(text) {
       say('The key script cannot be played: ' + text);
     },
-    ended(outcome, status) {
+    ended(outcome, status, errors) {
       running = false;
       releaseAll();
       page.outcome = outcome;
       page.status = status;
-      say('Game over (' + outcome + ').');
+      page.errors = errors || '';
+      const problems = page.errors.split('\n').filter((line) => line && !line.endsWith('*Break*'));
+      say(problems.length ? problems.join(' ') : 'Game over (' + outcome + ').');
       $('again').hidden = false;
+      if (downloadAtEnd) {
+        downloadAtEnd = false;
+        downloadKeys();
+      }
     },
     // For the tests and the measurements.
     firstPictureMs: null,

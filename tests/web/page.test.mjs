@@ -62,6 +62,11 @@ function withStop(keys, stopAt) {
   return file;
 }
 
+// A trace's calls without their times.
+function calls(trace) {
+  return trace.split('\n').filter(Boolean).map((line) => line.replace(/^\S+ /, ''));
+}
+
 function firstDifference(a, b) {
   const al = a.split('\n'), bl = b.split('\n');
   const i = al.findIndex((line, n) => line !== bl[n]);
@@ -146,6 +151,26 @@ test('keys typed into the page: its recording replays natively to the same calls
   const png = path.join(work, 'saved.png');
   await saved.saveAs(png);
   assert.equal(await pngPicture(page, png), picture);
+  await page.close();
+});
+
+test('a game ended by Download keys replays natively up to its stop line', async () => {
+  const page = await openPage('?trace');
+  await page.keyboard.press('Space');
+  await page.keyboard.press('Space');
+  await page.keyboard.press('6');
+  await page.waitForFunction(() => Module.rrPage.trace().includes(' poll 54\n'));
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#keys')]);
+  assert.equal(await waitForEnd(page), 'closed');
+  const recording = path.join(work, 'closed.keys');
+  await download.saveAs(recording);
+  const text = readFileSync(recording, 'utf8');
+  assert.match(text, /^\d+ stop$/m, text);
+  const trace = calls(await page.evaluate(() => Module.rrPage.trace()));
+  const expected = calls(runNative(recording).trace);
+  assert.equal(trace.pop(), 'end closed');
+  assert.equal(expected.pop(), 'end stopped');
+  assert.deepEqual(trace, expected);
   await page.close();
 });
 

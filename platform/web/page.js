@@ -61,6 +61,8 @@
     if (screen.width !== W * fx || screen.height !== H * fy) {
       screen.width = W * fx;
       screen.height = H * fy;
+      dirtyFrom = 0;
+      dirtyTo = H;
     }
     const style = screen.style;
     const css = (v) => v / dpr + 'px';
@@ -70,8 +72,12 @@
       style.left = css(x);
       style.top = css(y);
     }
-    screenContext.imageSmoothingEnabled = false;
-    screenContext.drawImage(source, 0, 0, screen.width, screen.height);
+    if (dirtyFrom < dirtyTo) {
+      screenContext.imageSmoothingEnabled = false;
+      screenContext.drawImage(source, 0, dirtyFrom, W, dirtyTo - dirtyFrom, 0, dirtyFrom * fy, W * fx, (dirtyTo - dirtyFrom) * fy);
+      dirtyFrom = H;
+      dirtyTo = 0;
+    }
     if (page.firstPictureMs === null) page.firstPictureMs = performance.now();
   }
   function requestDraw() {
@@ -82,6 +88,10 @@
   }
   if (window.ResizeObserver) new ResizeObserver(requestDraw).observe(screen.parentElement);
 
+  // Only the rows a change reaches are converted and drawn again, as in the
+  // window: a riding frame changes a few dozen rows.
+  const shown = new Uint8Array(W * H);
+  let dirtyFrom = 0, dirtyTo = H;  // rows still to draw on the page's canvas
   function show(raster) {
     if (page.firstShowMs === null) page.firstShowMs = performance.now();
     if (palette === null) {
@@ -89,9 +99,22 @@
       const at = Module._rr_web_palette();
       for (let i = 0; i < 4; ++i)
         palette[i] = 0xff000000 | (HEAPU8[at + 3 * i + 2] << 16) | (HEAPU8[at + 3 * i + 1] << 8) | HEAPU8[at + 3 * i];
+      shown.fill(255);
     }
-    for (let i = 0; i < W * H; ++i) pixels[i] = palette[HEAPU8[raster + i] & 3];
-    sourceContext.putImageData(image, 0, 0);
+    const now = HEAPU8.subarray(raster, raster + W * H);
+    let first = 0, last = H - 1;
+    const rowDiffers = (y) => {
+      for (let i = y * W, end = i + W; i < end; ++i) if (now[i] !== shown[i]) return true;
+      return false;
+    };
+    while (first < H && !rowDiffers(first)) ++first;
+    if (first === H) return;
+    while (!rowDiffers(last)) --last;
+    for (let i = first * W, end = (last + 1) * W; i < end; ++i) pixels[i] = palette[now[i] & 3];
+    shown.set(now.subarray(first * W, (last + 1) * W), first * W);
+    sourceContext.putImageData(image, 0, 0, 0, first, W, last + 1 - first);
+    dirtyFrom = Math.min(dirtyFrom, first);
+    dirtyTo = Math.max(dirtyTo, last + 1);
     // The first picture at once, the title as early as it can be; later
     // ones with the display's frames.
     if (page.firstPictureMs === null) draw();
@@ -134,10 +157,12 @@
     registerProcessor('ramp-rider-sound', RampRiderSound);
   }
 
-  let audio = null, audioNode = null, gain = null, muted = false;
+  // Muted, the audio context is suspended: no sound work at all, and the
+  // game's sound starts again where the game then is.
+  let audio = null, audioNode = null, muted = false;
   function unlockAudio() {
     if (audio) {
-      if (audio.state !== 'running') audio.resume();
+      if (!muted && audio.state !== 'running') audio.resume();
       return;
     }
     const Context = window.AudioContext || window.webkitAudioContext;
@@ -146,11 +171,10 @@
     const url = URL.createObjectURL(new Blob(['(' + soundWorklet.toString() + ')()'], { type: 'text/javascript' }));
     audio.audioWorklet.addModule(url).then(() => {
       audioNode = new AudioWorkletNode(audio, 'ramp-rider-sound', { numberOfInputs: 0, outputChannelCount: [1] });
-      gain = audio.createGain();
-      gain.gain.value = muted ? 0 : 1;
-      audioNode.connect(gain).connect(audio.destination);
+      audioNode.connect(audio.destination);
     });
-    audio.resume();
+    if (muted) audio.suspend();
+    else audio.resume();
   }
   function postSamples(first, samples) {
     if (page.posted) page.posted.push({ first, samples: samples.slice() });
@@ -158,7 +182,10 @@
   }
   function setMuted(on) {
     muted = on;
-    if (gain) gain.gain.value = muted ? 0 : 1;
+    if (audio) {
+      if (muted) audio.suspend();
+      else audio.resume();
+    }
     $('mute').textContent = muted ? 'Sound on' : 'Mute';
   }
 

@@ -9,7 +9,12 @@ WebAudio::WebAudio(std::function<void(std::int64_t, std::span<const float>)> pos
 
 double WebAudio::feed(double scheduleNow) {
   const std::int64_t due = audioSampleAt(scheduleNow) - kLagSamples;
-  if (!running_()) return 1e9;
+  if (!running_()) {
+    // Muted or not yet unlocked: the sound starts afresh where the schedule
+    // stands when it plays again.
+    started_ = false;
+    return 1e9;
+  }
   if (!started_) {
     // The sound starts where the schedule stands when the page unlocked it.
     started_ = true;

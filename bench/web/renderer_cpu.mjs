@@ -36,8 +36,8 @@ const measure = async () => {
   const share = (type) => ((100 * ((end[type] || 0) - (start[type] || 0))) / seconds).toFixed(2);
   // The page's own renderer is the busiest one (Chromium keeps a spare).
   const renderers = Object.keys(end).filter((k) => k.startsWith('renderer:'));
-  const page = renderers.reduce((a, b) => ((end[a] - (start[a] || 0)) >= (end[b] - (start[b] || 0)) ? a : b));
-  return `${share(page)} % of a core (all renderers ${share('renderer')} %, browser ${share('browser')} %, gpu ${share('GPU')} %, ` +
+  const busiest = renderers.reduce((a, b) => ((end[a] - (start[a] || 0)) >= (end[b] - (start[b] || 0)) ? a : b));
+  return `${share(busiest)} % of a core (all renderers ${share('renderer')} %, browser ${share('browser')} %, gpu ${share('GPU')} %, ` +
     `audio service ${share('audio.mojom.AudioService')} %; game time ${startNow} -> ${endNow})`;
 };
 const withSound = await measure();

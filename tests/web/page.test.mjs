@@ -257,3 +257,19 @@ test('a hidden tab holds the game, which goes on without racing when shown', asy
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+test('a touch screen gets buttons for the title key, 4, 6 and the break', async () => {
+  const touch = await browser.browser.newContext({ hasTouch: true, isMobile: true, viewport: { width: 400, height: 700 } });
+  const page = await touch.newPage();
+  await page.goto(site.base + '?trace');
+  await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.runtimeMs !== null);
+  assert.equal(await page.isVisible('#touch'), true);
+  await page.tap('#start button');
+  await page.tap('[data-key="32"]');
+  await page.tap('[data-key="32"]');
+  await page.tap('[data-key="54"]');
+  await page.waitForFunction(() => Module.rrPage.trace().includes(' poll 54\n'));
+  await page.tap('#break');
+  assert.equal(await waitForEnd(page), 'break');
+  await touch.close();
+});

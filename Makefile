@@ -1,9 +1,10 @@
 # make run   - install what is missing, build, and play
 # make test  - install what is missing, build, and run every test
 # make web   - build the page (build-web/site) and the node build (build-web/node)
+# make deb   - install what is missing and build the Debian package in build-deb/
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build setup clean web
+.PHONY: run test build setup clean web deb
 
 setup:
 	@bash scripts/setup.sh
@@ -21,5 +22,15 @@ web: setup
 test: build web
 	ctest --preset release -j $(JOBS)
 
+# Built with all of Debian's hardening flags, as Debian's own packages are.
+deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+deb: setup
+	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRR_BENCH=OFF -DBUILD_TESTING=OFF
+	cmake --build build-deb -j $(JOBS)
+	cd build-deb && cpack
+	lintian --fail-on error,warning build-deb/ramp-rider_*.deb
+
 clean:
-	rm -rf build build-sanitize build-fuzz build-web
+	rm -rf build build-sanitize build-fuzz build-web build-deb

@@ -10,6 +10,7 @@
 #include "game/steps.h"
 #include "platform/headless/headless_host.h"
 #include "platform/program.h"
+#include "rr_version.h"
 #if RR_HAVE_WINDOW
 #include "platform/sdl/window_host.h"
 #endif
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cl.version) {
-    std::cout << "ramp-rider " RR_VERSION "\n";
+    std::cout << "ramp-rider " RR_VERSION_TEXT "\n";
     return 0;
   }
   const rr::HostOptions& options = cl.host;

@@ -19,8 +19,9 @@ run: build
 web: setup
 	JOBS=$(JOBS) bash scripts/build_web.sh
 
+# The slow real-time test (a whole demo game in the terminal) runs in .ci/run.
 test: build web
-	ctest --preset release -j $(JOBS)
+	ctest --preset release -j $(JOBS) -LE slow
 
 # Built with all of Debian's hardening flags, as Debian's own packages are.
 deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all

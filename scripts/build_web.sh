@@ -11,5 +11,5 @@ fi
 # Debian's emscripten wants the system Python and the Debian node modules.
 export EMSDK_PYTHON=/usr/bin/python3
 export NODE_PATH=/usr/share/nodejs
-[ -f "$out/CMakeCache.txt" ] || emcmake cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release >/dev/null
+[ -f "$out/CMakeCache.txt" ] || emcmake cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DRR_WERROR=ON >/dev/null
 cmake --build "$out" -j "${JOBS:-$(nproc)}"

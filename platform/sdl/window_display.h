@@ -41,6 +41,8 @@ class WindowDisplay {
   // Draws the picture at the window's current size and puts it on screen.
   void present();
   void toggleFullscreen();
+  // Adds a hint to the window's title ("RAMP-RIDER: Press a key to leave").
+  void setTitleHint(const std::string& hint);
 
   // What the window shows, as 0xRRGGBB a pixel, row by row: the part of the
   // renderer's output that the window system really shows.

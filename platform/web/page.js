@@ -368,7 +368,11 @@
       if (!params.has('replay')) return null;
       return sessionStorage.getItem('rr-replay') || '';
     },
-    say,
+    // The break's or a fatal error's report stays until a key.
+    holdReport(hint) {
+      page.held = true;
+      say(hint);
+    },
     error(text) {
       say('The key script cannot be played: ' + text);
     },
@@ -392,6 +396,7 @@
     firstShowMs: null,
     keysSent: 0,
     outcome: null,
+    held: false,
     status: null,
     posted: params.has('test') ? [] : null,
     picture: () => sourceContext.getImageData(0, 0, W, H).data,

@@ -1,28 +1,27 @@
-// The page's host: the game on the page's thread, its waits handed back to
-// the browser (Asyncify), the raster and the sound given to page.js, the
-// keys taken from it. What the page asked for (a replay, the demo, a trace
-// for the tests) comes from page.js before the run starts.
+// The page's host: the session runs the game on the page's thread, and every
+// wait yields to the browser (Asyncify keeps the game's stack meanwhile), so
+// nothing spins. The raster and the sound go to page.js; the keys come from
+// it. What the page asked for (a replay, the demo, a trace for the tests)
+// becomes the run's options, its files kept in the page's memory.
 #include <emscripten.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
-#include <deque>
-#include <memory>
+#include <fstream>
 #include <optional>
+#include <utility>
+#include <functional>
 #include <sstream>
 #include <string>
 
 #include "game/autopilot.h"
 #include "game/steps.h"
-#include "platform/files/key_recorder.h"
-#include "platform/files/key_script.h"
+#include "platform/host.h"
 #include "platform/program.h"
 #include "platform/sdl/window_layout.h"
-#include "platform/trace.h"
+#include "platform/session/session.h"
 #include "platform/web/web_audio.h"
-#include "platform/web/web_clock.h"
 
 // clang-format off
 EM_JS(double, rr_page_wall_ms, (), { return Module.rrPage.wallMs(); });
@@ -42,124 +41,89 @@ EM_JS(char*, rr_page_script, (), {
   stringToUTF8(text, out, size);
   return out;
 });
-EM_JS(void, rr_page_error, (const char* text), { Module.rrPage.error(UTF8ToString(text)); });
-EM_JS(void, rr_page_ended, (const char* outcome, int status), { Module.rrPage.ended(UTF8ToString(outcome), status); });
+EM_JS(void, rr_page_hold_report, (const char* hint), { Module.rrPage.holdReport(UTF8ToString(hint)); });
+EM_JS(void, rr_page_ended, (const char* outcome, int status, const char* errors), {
+  Module.rrPage.ended(UTF8ToString(outcome), status, UTF8ToString(errors));
+});
 // clang-format on
 
 namespace rr {
 namespace {
 
-// Three break presses within this time end the run at once.
-constexpr double kBreakBurstMs = 1000;
+// The run's files, in the page's memory.
+constexpr const char* kReplayFile = "/replay.keys";
+constexpr const char* kRecordFile = "/ramp-rider.keys";
+constexpr const char* kTraceFile = "/trace.txt";
 
-class PageHost {
+// Sleeps by handing the page back to the browser until a timer or the
+// player's input. While anything sounds, it wakes often enough to keep the
+// worklet fed; the sound is fed only before a wait's deadline, so a wait
+// that ends late never has it rendered past the tone the game starts next.
+class PagePacer : public Pacer {
  public:
-  PageHost();
-  int run();
-
-  void key(int code, int scan);
-  void breakKey();
-  void close() { clock_.close(); }
-  std::string recording() const { return recorder_.text(stopTime_); }
-  std::string traceText() const { return traceOut_.str(); }
-  double now() { return clock_.now(); }
+  double wallUnits() override { return rr_page_wall_ms() / 1000.0 / kUnitSeconds; }
+  bool sleepFor(double seconds) override {
+    if (takeWake()) return true;
+    if (seconds <= 0) return false;
+    const double feedLimit = feed_ ? feed_() : 1e9;
+    rr_page_sleep(std::min({seconds, feedLimit, 60.0}) * 1000);
+    return takeWake();
+  }
+  void wake() override {
+    woken_ = true;
+    rr_page_wake();
+  }
+  // Feeds the sound; answers the longest sleep (seconds) that keeps it fed.
+  void setFeed(std::function<double()> feed) { feed_ = std::move(feed); }
 
  private:
-  void showIfChanged();
-  bool scripted() const { return scripted_; }
-
-  WebAudio audio_;
-  WebClock clock_;
-  Platform platform_;
-  KeyRecorder recorder_;
-  std::ostringstream traceOut_;
-  Trace trace_;
-  std::uint64_t shown_ = 0;
-  bool scripted_ = false;
-  bool demo_ = false;
-  bool ended_ = false;
-  bool burst_ = false;
-  std::optional<std::int64_t> stopTime_;  // where the recording ends, once the run has
-  std::deque<double> breaks_;
+  bool takeWake() { return std::exchange(woken_, false); }
+  bool woken_ = false;
+  std::function<double()> feed_;
 };
 
-double wallUnits() { return rr_page_wall_ms() / 1000.0 / kUnitSeconds; }
+class PageHost : public Host {
+ public:
+  PageHost()
+      : audio_([](std::int64_t first, std::span<const float> samples) {
+                 rr_page_post(static_cast<double>(first), samples.data(), static_cast<int>(samples.size()));
+               },
+               [] { return rr_page_audio_running() != 0; }) {}
 
-PageHost::PageHost()
-    : audio_([](std::int64_t first, std::span<const float> samples) {
-               rr_page_post(static_cast<double>(first), samples.data(), static_cast<int>(samples.size()));
-             },
-             [] { return rr_page_audio_running() != 0; }),
-      clock_({.wall = wallUnits,
-              .sleep = [](double units) { rr_page_sleep(std::min(units * kUnitSeconds * 1000, 1e9)); },
-              .wakeSleeper = [] { rr_page_wake(); },
-              .beforeWait = [this] { showIfChanged(); },
-              .duringWait = [this] { return audio_.feed(clock_.wallNow() - clock_.stallOffset()); }}),
-      platform_(clock_),
-      trace_(clock_, traceOut_) {}
-
-void PageHost::showIfChanged() {
-  const std::uint64_t generation = platform_.screen.generation() + 1;
-  if (generation == shown_) return;
-  shown_ = generation;
-  rr_page_show(platform_.screen.raster().data());
-}
-
-void PageHost::key(int code, int scan) {
-  if (ended_ || scripted_) return;
-  if (code > 0 && code < 256) platform_.keyboard.press(Key::character(static_cast<unsigned char>(code)));
-  else if (code == 0 && scan > 0 && scan < 256) platform_.keyboard.press(Key::scan(static_cast<unsigned char>(scan)));
-}
-
-void PageHost::breakKey() {
-  if (ended_) return;
-  const double now = rr_page_wall_ms();
-  breaks_.push_back(now);
-  while (!breaks_.empty() && now - breaks_.front() >= kBreakBurstMs) breaks_.pop_front();
-  if (breaks_.size() >= 3) {
-    burst_ = true;
-    clock_.close();
-    return;
+  void showPicture(const Raster& raster, std::uint64_t, double gameTime) override {
+    gameTime_ = gameTime;
+    rr_page_show(raster.data());
   }
-  platform_.keyboard.press(Key::breakKey());
-}
+  ToneSink* toneSink() override { return &audio_; }
+  Pacer* pacer() override { return &pacer_; }
+  void reportHeld(std::string_view hint) override { rr_page_hold_report(std::string(hint).c_str()); }
+  void runEnded() override {}
 
-int PageHost::run() {
-  demo_ = rr_page_option("demo") > 0;
-  if (char* text = rr_page_script()) {
-    const std::string script(text);
-    std::free(text);
-    auto parsed = parseKeyScript(script);
-    if (const auto* error = std::get_if<KeyScriptError>(&parsed)) {
-      rr_page_error(("line " + std::to_string(error->line) + ": " + error->reason).c_str());
-      return 2;
-    }
-    clock_.setScript(std::move(std::get<KeyScript>(parsed)));
-    scripted_ = true;
-  } else if (demo_) {
-    clock_.setScript(demoTitleKeys());
-    scripted_ = true;
+  // Sound follows the clock the session runs.
+  void follow(Clock& clock) {
+    pacer_.setFeed([this, &clock] { return audio_.feed(clock.scheduleNow()) * kUnitSeconds; });
   }
-  recorder_.attach(platform_);
-  if (rr_page_option("trace") > 0) platform_.setTrace(&trace_);
-  platform_.speaker.setSink(&audio_);
+  double gameTime() const { return gameTime_; }
 
-  Autopilot pilot;
-  Outcome outcome = runProgram(platform_, [&](Platform& p) {
-    if (demo_) runGame(p, [&](Step step) { pilot.observe(step, p); });
-    else runGame(p);
-  });
-  if (burst_) outcome = {Outcome::Kind::breakKey, {}, "*Break*"};
-  ended_ = true;
-  stopTime_ = recordingStopTime(outcome, clock_.now());
-  showIfChanged();
-  if (platform_.trace) trace_.write("end " + outcome.describe());
-  rr_page_ended(outcome.describe().c_str(), outcome.exitStatus());
-  return outcome.exitStatus();
+ private:
+  WebAudio audio_;
+  PagePacer pacer_;
+  double gameTime_ = 0;
+};
+
+std::string readFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::optional<PageHost>& host() {
-  static std::optional<PageHost> instance;
+struct Page {
+  PageHost host;
+  std::optional<Session> session;
+  bool ended = false;
+};
+
+Page& page() {
+  static Page instance;
   return instance;
 }
 
@@ -168,33 +132,72 @@ std::string& answer() {
   return text;
 }
 
+int run() {
+  HostOptions options;
+  options.demo = rr_page_option("demo") > 0;
+  if (char* text = rr_page_script()) {
+    std::ofstream(kReplayFile, std::ios::binary) << text;
+    std::free(text);
+    options.replayPath = kReplayFile;
+    options.demo = false;
+  }
+  options.recordPath = kRecordFile;
+  if (rr_page_option("trace") > 0) options.tracePath = kTraceFile;
+
+  Page& p = page();
+  Session& session = p.session.emplace(options, p.host);
+  std::ostringstream errors;
+  if (!session.open(errors)) {
+    p.ended = true;
+    rr_page_ended("refused", 2, errors.str().c_str());
+    return 2;
+  }
+  p.host.follow(session.scheduleClock());
+  const bool demo = options.demo;
+  session.play([demo](Platform& platform) {
+    if (!demo) {
+      runGame(platform);
+      return;
+    }
+    Autopilot pilot;
+    runGame(platform, [&](Step step) { pilot.observe(step, platform); });
+  });
+  const int status = session.finish(errors);
+  p.ended = true;
+  rr_page_ended(session.outcome().describe().c_str(), status, errors.str().c_str());
+  return status;
+}
+
 }  // namespace
 }  // namespace rr
 
 extern "C" {
 
+// The player's keys: a character code, or 0 and a scan code.
 EMSCRIPTEN_KEEPALIVE void rr_web_key(int code, int scan) {
-  if (auto& h = rr::host()) h->key(code, scan);
+  auto& p = rr::page();
+  if (!p.session || p.ended) return;
+  if (code > 0 && code < 256) p.session->press(rr::Key::character(static_cast<unsigned char>(code)));
+  else if (code == 0 && scan > 0 && scan < 256) p.session->press(rr::Key::scan(static_cast<unsigned char>(scan)));
 }
 EMSCRIPTEN_KEEPALIVE void rr_web_break() {
-  if (auto& h = rr::host()) h->breakKey();
+  auto& p = rr::page();
+  if (p.session && !p.ended) p.session->press(rr::Key::breakKey());
 }
+// Ends the run (its recording then closes with a stop line).
 EMSCRIPTEN_KEEPALIVE void rr_web_close() {
-  if (auto& h = rr::host()) h->close();
+  auto& p = rr::page();
+  if (p.session && !p.ended) p.session->close();
 }
-EMSCRIPTEN_KEEPALIVE double rr_web_now() {
-  auto& h = rr::host();
-  return h ? h->now() : 0;
-}
-// The recording so far as a key script.
+// The game's time at the last picture shown.
+EMSCRIPTEN_KEEPALIVE double rr_web_now() { return rr::page().host.gameTime(); }
+// The recording, once the run has ended.
 EMSCRIPTEN_KEEPALIVE const char* rr_web_recording() {
-  auto& h = rr::host();
-  rr::answer() = h ? h->recording() : std::string();
+  rr::answer() = rr::readFile(rr::kRecordFile);
   return rr::answer().c_str();
 }
 EMSCRIPTEN_KEEPALIVE const char* rr_web_trace() {
-  auto& h = rr::host();
-  rr::answer() = h ? h->traceText() : std::string();
+  rr::answer() = rr::readFile(rr::kTraceFile);
   return rr::answer().c_str();
 }
 // The four display colours, three bytes each.
@@ -212,7 +215,4 @@ EMSCRIPTEN_KEEPALIVE const int* rr_web_layout(int width, int height) {
 
 }  // extern "C"
 
-int main() {
-  rr::host().emplace();
-  return rr::host()->run();
-}
+int main() { return rr::run(); }

@@ -7,7 +7,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { serveSite, launchBrowser, waitForEnd, pagePicture, pngPicture, screenPicture, chromiumPath } from './page_driver.mjs';
+import { serveSite, launchBrowser, waitForEnd, waitGameTime, pagePicture, pngPicture, screenPicture, chromiumPath } from './page_driver.mjs';
 
 const native = process.env.RR_NATIVE;
 const renderSchedule = process.env.RR_RENDER_SCHEDULE;
@@ -67,10 +67,13 @@ function calls(trace) {
   return trace.split('\n').filter(Boolean).map((line) => line.replace(/^\S+ /, ''));
 }
 
-function firstDifference(a, b) {
-  const al = a.split('\n'), bl = b.split('\n');
-  const i = al.findIndex((line, n) => line !== bl[n]);
-  return `line ${i + 1}: page '${al[i]}', native '${bl[i]}'`;
+// The page's trace shows the measured times of a real-time run; the calls,
+// their order and the ending are the native run's, line for line.
+function assertSameCalls(pageTrace, nativeTrace) {
+  const page = calls(pageTrace), native = calls(nativeTrace);
+  const i = page.findIndex((call, n) => call !== native[n]);
+  assert.ok(i === -1 && page.length === native.length,
+    `call ${i + 1} of ${page.length} (native ${native.length}): page '${page[i]}', native '${native[i]}'`);
 }
 
 test('the title screen on the canvas is the native picture', async () => {
@@ -111,7 +114,7 @@ for (const { name, stopAt } of replays) {
     await openKeys(page, keys);
     await waitForEnd(page);
     const trace = await page.evaluate(() => Module.rrPage.trace());
-    assert.ok(trace === expected.trace, firstDifference(trace, expected.trace));
+    assertSameCalls(trace, expected.trace);
     assert.equal(await pagePicture(page), await pngPicture(page, expected.png));
     assert.deepEqual(page.errors, []);
     await page.close();
@@ -128,10 +131,12 @@ test('keys typed into the page: its recording replays natively to the same calls
   await page.keyboard.down('6');  // held: the page repeats it
   await page.waitForTimeout(900);
   await page.keyboard.up('6');
+  // The game takes one key a frame (96 units), 15 wait at most: break once it
+  // has taken them all.
+  await waitGameTime(page, 16 * 96);
   await page.keyboard.press('ArrowRight');
   await page.keyboard.press('4');
-  // The game takes one key a frame: break once it has taken the 4.
-  await page.waitForFunction(() => Module.rrPage.trace().includes(' poll 52\n'));
+  await waitGameTime(page, 3 * 96);
   await page.keyboard.press('Control+c');
   assert.equal(await waitForEnd(page), 'break');
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#keys')]);
@@ -143,7 +148,7 @@ test('keys typed into the page: its recording replays natively to the same calls
   assert.match(text, /^\d+ break$/m, text);
   const trace = await page.evaluate(() => Module.rrPage.trace());
   const expected = runNative(recording);
-  assert.ok(trace === expected.trace, firstDifference(trace, expected.trace));
+  assertSameCalls(trace, expected.trace);
   const picture = await pngPicture(page, expected.png);
   assert.equal(await pagePicture(page), picture);
   // The picture the page saves is that same picture.
@@ -159,7 +164,7 @@ test('a game ended by Download keys replays natively up to its stop line', async
   await page.keyboard.press('Space');
   await page.keyboard.press('Space');
   await page.keyboard.press('6');
-  await page.waitForFunction(() => Module.rrPage.trace().includes(' poll 54\n'));
+  await waitGameTime(page, 2 * 96);
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#keys')]);
   assert.equal(await waitForEnd(page), 'closed');
   const recording = path.join(work, 'closed.keys');
@@ -182,8 +187,7 @@ test('the demo page plays to the win, call for call as the native demo', async (
   const demoTrace = path.join(work, 'demo.trace');
   const run = spawnSync(native, ['--headless', '--demo', '--trace', demoTrace], { encoding: 'utf8' });
   assert.equal(run.status, 0, run.stderr);
-  const expected = readFileSync(demoTrace, 'utf8');
-  assert.ok(trace === expected, firstDifference(trace, expected));
+  assertSameCalls(trace, readFileSync(demoTrace, 'utf8'));
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -268,7 +272,7 @@ test('a touch screen gets buttons for the title key, 4, 6 and the break', async 
   await page.tap('[data-key="32"]');
   await page.tap('[data-key="32"]');
   await page.tap('[data-key="54"]');
-  await page.waitForFunction(() => Module.rrPage.trace().includes(' poll 54\n'));
+  await waitGameTime(page, 2 * 96);
   await page.tap('#break');
   assert.equal(await waitForEnd(page), 'break');
   await touch.close();

@@ -41,10 +41,20 @@ export async function launchBrowser(extraArgs = []) {
   return { browser, context, close: () => browser.close() };
 }
 
-// Waits until the page's game has ended; answers its outcome.
+// Waits until the page's game has ended; answers its outcome. A report (the
+// break, a fatal error) stays on the screen until a key: one is pressed then.
 export async function waitForEnd(page, timeout = 60000) {
-  await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.outcome !== null, null, { timeout });
+  await page.waitForFunction(() => window.Module && Module.rrPage && (Module.rrPage.outcome !== null || Module.rrPage.held),
+    null, { timeout });
+  if (await page.evaluate(() => Module.rrPage.outcome === null)) await page.keyboard.press('Space');
+  await page.waitForFunction(() => Module.rrPage.outcome !== null, null, { timeout });
   return page.evaluate(() => Module.rrPage.outcome);
+}
+
+// Waits until the game's time has moved on by `units` tone units.
+export async function waitGameTime(page, units) {
+  const from = await page.evaluate(() => Module.rrPage.now());
+  await page.waitForFunction((t) => Module.rrPage.now() >= t, from + units, { timeout: 30000 });
 }
 
 // The raster as the page shows it: colour numbers read back from its 1:1 canvas.

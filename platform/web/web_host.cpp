@@ -2,13 +2,13 @@
 // wait yields to the browser (Asyncify keeps the game's stack meanwhile), so
 // nothing spins. The raster and the sound go to page.js; the keys come from
 // it. What the page asked for (a replay, the demo, a trace for the tests)
-// becomes the run's options, its files kept in the page's memory.
+// becomes the run's options, its files kept in the page's memory
+// (page_files.h).
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <utility>
 #include <functional>
@@ -21,6 +21,7 @@
 #include "platform/program.h"
 #include "platform/sdl/window_layout.h"
 #include "platform/session/session.h"
+#include "platform/web/page_files.h"
 #include "platform/web/web_audio.h"
 
 // clang-format off
@@ -111,18 +112,13 @@ class PageHost : public Host {
   double gameTime_ = 0;
 };
 
-std::string readFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 struct Page {
   PageHost host;
   std::optional<Session> session;
   bool ended = false;
 };
 
-Page& page() {
+Page& thePage() {
   static Page instance;
   return instance;
 }
@@ -136,7 +132,7 @@ int run() {
   HostOptions options;
   options.demo = rr_page_option("demo") > 0;
   if (char* text = rr_page_script()) {
-    std::ofstream(kReplayFile, std::ios::binary) << text;
+    page::putFile(kReplayFile, text);
     std::free(text);
     options.replayPath = kReplayFile;
     options.demo = false;
@@ -144,7 +140,7 @@ int run() {
   options.recordPath = kRecordFile;
   if (rr_page_option("trace") > 0) options.tracePath = kTraceFile;
 
-  Page& p = page();
+  Page& p = thePage();
   Session& session = p.session.emplace(options, p.host);
   std::ostringstream errors;
   if (!session.open(errors)) {
@@ -175,29 +171,29 @@ extern "C" {
 
 // The player's keys: a character code, or 0 and a scan code.
 EMSCRIPTEN_KEEPALIVE void rr_web_key(int code, int scan) {
-  auto& p = rr::page();
+  auto& p = rr::thePage();
   if (!p.session || p.ended) return;
   if (code > 0 && code < 256) p.session->press(rr::Key::character(static_cast<unsigned char>(code)));
   else if (code == 0 && scan > 0 && scan < 256) p.session->press(rr::Key::scan(static_cast<unsigned char>(scan)));
 }
 EMSCRIPTEN_KEEPALIVE void rr_web_break() {
-  auto& p = rr::page();
+  auto& p = rr::thePage();
   if (p.session && !p.ended) p.session->press(rr::Key::breakKey());
 }
 // Ends the run (its recording then closes with a stop line).
 EMSCRIPTEN_KEEPALIVE void rr_web_close() {
-  auto& p = rr::page();
+  auto& p = rr::thePage();
   if (p.session && !p.ended) p.session->close();
 }
 // The game's time at the last picture shown.
-EMSCRIPTEN_KEEPALIVE double rr_web_now() { return rr::page().host.gameTime(); }
+EMSCRIPTEN_KEEPALIVE double rr_web_now() { return rr::thePage().host.gameTime(); }
 // The recording, once the run has ended.
 EMSCRIPTEN_KEEPALIVE const char* rr_web_recording() {
-  rr::answer() = rr::readFile(rr::kRecordFile);
+  rr::answer() = rr::page::file(rr::kRecordFile);
   return rr::answer().c_str();
 }
 EMSCRIPTEN_KEEPALIVE const char* rr_web_trace() {
-  rr::answer() = rr::readFile(rr::kTraceFile);
+  rr::answer() = rr::page::file(rr::kTraceFile);
   return rr::answer().c_str();
 }
 // The four display colours, three bytes each.

@@ -352,6 +352,7 @@
     if (!file) return;
     file.text().then((text) => {
       sessionStorage.setItem('rr-replay', text);
+      sessionStorage.setItem('rr-replay-name', file.name);
       const next = new URLSearchParams(params);
       next.delete('demo');
       next.set('replay', '');
@@ -368,13 +369,12 @@
       if (!params.has('replay')) return null;
       return sessionStorage.getItem('rr-replay') || '';
     },
+    // The replayed file's own name, for the messages about it.
+    scriptName: () => (sessionStorage.getItem('rr-replay-name') || 'replay.keys').replace(/[^\w.-]/g, '_'),
     // The break's or a fatal error's report stays until a key.
     holdReport(hint) {
       page.held = true;
       say(hint);
-    },
-    error(text) {
-      say('The key script cannot be played: ' + text);
     },
     ended(outcome, status, errors) {
       running = false;

@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
-#include <utility>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "game/autopilot.h"
 #include "game/steps.h"
@@ -42,6 +42,13 @@ EM_JS(char*, rr_page_script, (), {
   stringToUTF8(text, out, size);
   return out;
 });
+EM_JS(char*, rr_page_script_name, (), {
+  const text = Module.rrPage.scriptName();
+  const size = lengthBytesUTF8(text) + 1;
+  const out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
 EM_JS(void, rr_page_hold_report, (const char* hint), { Module.rrPage.holdReport(UTF8ToString(hint)); });
 EM_JS(void, rr_page_ended, (const char* outcome, int status, const char* errors), {
   Module.rrPage.ended(UTF8ToString(outcome), status, UTF8ToString(errors));
@@ -52,7 +59,6 @@ namespace rr {
 namespace {
 
 // The run's files, in the page's memory.
-constexpr const char* kReplayFile = "/replay.keys";
 constexpr const char* kRecordFile = "/ramp-rider.keys";
 constexpr const char* kTraceFile = "/trace.txt";
 
@@ -132,9 +138,12 @@ int run() {
   HostOptions options;
   options.demo = rr_page_option("demo") > 0;
   if (char* text = rr_page_script()) {
-    page::putFile(kReplayFile, text);
+    // Under the player's own file name, so messages about it name it.
+    char* name = rr_page_script_name();
+    options.replayPath = name;
+    std::free(name);
+    page::putFile(options.replayPath, text);
     std::free(text);
-    options.replayPath = kReplayFile;
     options.demo = false;
   }
   options.recordPath = kRecordFile;

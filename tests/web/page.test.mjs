@@ -121,6 +121,17 @@ for (const { name, stopAt } of replays) {
   });
 }
 
+test('a key script with a bad line is refused, naming the file and the line', async () => {
+  const bad = path.join(work, 'bad.keys');
+  writeFileSync(bad, '0 space\n10 nosuchkey\n');
+  const page = await openPage();
+  await openKeys(page, bad);
+  assert.equal(await waitForEnd(page), 'refused');
+  assert.equal(await page.evaluate(() => Module.rrPage.status), 2);
+  assert.match(await page.textContent('#status'), /^ramp-rider: bad\.keys:2: .*nosuchkey/);
+  await page.close();
+});
+
 test('keys typed into the page: its recording replays natively to the same calls', async () => {
   const page = await openPage('?trace');
   await page.click('#begin');

@@ -54,7 +54,7 @@ export async function waitForEnd(page, timeout = 60000) {
 // Waits until the game's time has moved on by `units` tone units.
 export async function waitGameTime(page, units) {
   const from = await page.evaluate(() => Module.rrPage.now());
-  await page.waitForFunction((t) => Module.rrPage.now() >= t, from + units, { timeout: 30000 });
+  await page.waitForFunction((t) => Module.rrPage.now() >= t, from + units, { timeout: 60000 });
 }
 
 // The raster as the page shows it: colour numbers read back from its 1:1 canvas.

@@ -1,9 +1,10 @@
 # make run   - install what is missing, build, and play
 # make test  - install what is missing, build, and run every test
+# make web   - build the page (build-web/site) and the node build (build-web/node)
 # make deb   - install what is missing and build the Debian package in build-deb/
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build setup clean deb
+.PHONY: run test build setup clean web deb
 
 setup:
 	@bash scripts/setup.sh
@@ -15,8 +16,11 @@ build: setup
 run: build
 	./build/app/ramp-rider $(ARGS)
 
+web: setup
+	JOBS=$(JOBS) bash scripts/build_web.sh
+
 # The slow real-time test (a whole demo game in the terminal) runs in .ci/run.
-test: build
+test: build web
 	ctest --preset release -j $(JOBS) -LE slow
 
 # Built with all of Debian's hardening flags, as Debian's own packages are.
@@ -30,4 +34,4 @@ deb: setup
 	lintian --fail-on error,warning build-deb/ramp-rider_*.deb
 
 clean:
-	rm -rf build build-sanitize build-fuzz build-deb
+	rm -rf build build-sanitize build-fuzz build-web build-deb

@@ -50,7 +50,12 @@ std::string text(std::uint32_t id, const std::string& value) {
 }
 
 // A float element: the eight bytes of the double, big-endian like the integers.
-std::string number(std::uint32_t id, double value) { return uint(id, std::bit_cast<std::uint64_t>(value)); }
+// (memcpy rather than std::bit_cast, which the web build's library lacks.)
+std::string number(std::uint32_t id, double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return uint(id, bits);
+}
 
 std::string master(std::uint32_t id, std::initializer_list<std::string> children) {
   std::string body;

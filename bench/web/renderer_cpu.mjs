@@ -1,0 +1,48 @@
+// CPU time of the page's renderer process while riding, as a share of one
+// core, as Chromium itself counts it (SystemInfo.getProcessInfo), over a
+// stretch of play in headless Chromium.
+// Usage: node bench/web/renderer_cpu.mjs [SECONDS]
+// Goal: within twice the window's figure (about 1.1 % of a core riding).
+import { serveSite, launchBrowser } from '../../tests/web/page_driver.mjs';
+
+const seconds = Number(process.argv[2]) || 10;
+const { server, base } = await serveSite();
+const { browser, context, close } = await launchBrowser();
+const cdp = await browser.newBrowserCDPSession();
+const cpu = async () => {
+  const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
+  const byType = {};
+  for (const p of processInfo) {
+    byType[p.type] = (byType[p.type] || 0) + p.cpuTime;
+    byType[p.type + ':' + p.id] = p.cpuTime;
+  }
+  return byType;
+};
+const page = await context.newPage();
+await page.goto(base);
+await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.firstPictureMs !== null);
+await page.keyboard.press('Space');
+await page.keyboard.press('Space');
+for (let i = 0; i < 3; ++i) await page.keyboard.press('6');
+await page.waitForTimeout(1000);
+// With sound, then muted (the page suspends its audio then): Chromium's own
+// audio threads are a large share of the first figure.
+const measure = async () => {
+  const start = await cpu();
+  const startNow = await page.evaluate(() => Module.rrPage.now());
+  await page.waitForTimeout(seconds * 1000);
+  const end = await cpu();
+  const endNow = await page.evaluate(() => Module.rrPage.now());
+  const share = (type) => ((100 * ((end[type] || 0) - (start[type] || 0))) / seconds).toFixed(2);
+  // The page's own renderer is the busiest one (Chromium keeps a spare).
+  const renderers = Object.keys(end).filter((k) => k.startsWith('renderer:'));
+  const busiest = renderers.reduce((a, b) => ((end[a] - (start[a] || 0)) >= (end[b] - (start[b] || 0)) ? a : b));
+  return `${share(busiest)} % of a core (all renderers ${share('renderer')} %, browser ${share('browser')} %, gpu ${share('GPU')} %, ` +
+    `audio service ${share('audio.mojom.AudioService')} %; game time ${startNow} -> ${endNow})`;
+};
+const withSound = await measure();
+await page.click('#mute');
+const muted = await measure();
+await close();
+server.close();
+console.log(`renderer CPU while riding, over ${seconds} s each (goal within 2.2 %):\n  with sound: ${withSound}\n  muted:      ${muted}`);

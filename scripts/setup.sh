@@ -2,7 +2,7 @@
 # Installs what building, playing and testing RAMP-RIDER needs on Debian,
 # asking apt only for the packages that are missing (with sudo when not root).
 set -euo pipefail
-packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev
+packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev libtomlplusplus-dev
           xvfb xauth xdotool tmux)
 [ "${1:-}" = "--ci" ] && packages+=(clang libclang-rt-14-dev)
 missing=()

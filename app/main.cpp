@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/option_table.h"
 #include "app/options.h"
 #include "game/autopilot.h"
 #include "game/steps.h"
@@ -42,11 +43,11 @@ int runTerminalOrSay(const rr::HostOptions& options, const rr::GameFunction& gam
 int main(int argc, char** argv) {
   const rr::CommandLine cl = rr::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!cl.error.empty()) {
-    std::cerr << "ramp-rider: " << cl.error << '\n' << rr::kUsage << '\n';
-    return 2;
+    std::cerr << rr::commandLineErrorText(cl);
+    return rr::kBadCommandLine;
   }
   if (cl.help) {
-    std::cout << rr::kHelp;
+    std::cout << rr::helpText();
     return 0;
   }
   if (cl.version) {

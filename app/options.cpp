@@ -1,111 +1,153 @@
 #include "app/options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 
+#include "app/option_table.h"
+
 namespace rr {
-
-const char* const kUsage =
-    "usage: ramp-rider [--window | --terminal | --headless --keys FILE] [options]";
-
-const char* const kHelp =
-    "RAMP-RIDER: set the throttle, take off from the ramp and jump a growing row of buses.\n"
-    "\n"
-    "usage: ramp-rider [--window | --terminal | --headless --keys FILE] [options]\n"
-    "\n"
-    "Modes (the default is a window, or the terminal when no display is available):\n"
-    "  --window            play in a window with sound\n"
-    "  --terminal          play in this terminal, drawn with Unicode characters\n"
-    "  --headless          run without display or sound on a virtual clock (needs --keys)\n"
-    "\n"
-    "Options:\n"
-    "  --keys FILE         headless: the key script to play (- for standard input)\n"
-    "  --stop-at UNITS     headless: end the run when this many tone units have passed\n"
-    "                      (default 2097152, about an hour)\n"
-    "  --trace FILE        write one line per service call to FILE (- for standard output)\n"
-    "  --screenshot FILE   write the last picture as a PNG when the run ends\n"
-    "  --record FILE       write the game as played as a key script\n"
-    "  --replay FILE       play a key script back in real time\n"
-    "  --demo              watch the game play itself to the win\n"
-    "  --mute              no sound (the timing stays the same)\n"
-    "  --fullscreen        start in borderless full screen\n"
-    "  --scale N           start with a window N times 320 x 200\n"
-    "  --square-pixels     show square pixels instead of the original 4:3 picture\n"
-    "  --integer-scale     scale by whole numbers only\n"
-    "  --help              show this help\n"
-    "  --version           show the version\n"
-    "\n"
-    "Keys:\n"
-    "  any key             leaves each of the two title screens\n"
-    "  4 / 6               throttle down / up one notch\n"
-    "  Ctrl+C, Ctrl+Break  the break key: ends the game (three presses in a second\n"
-    "                      leave at once, also from a title screen)\n"
-    "  Ctrl+M              sound off and on (window)\n"
-    "  Alt+Enter, F11      full screen on and off (window)\n"
-    "  F12, PrtSc          save a numbered screenshot (window)\n"
-    "\n"
-    "Exit status: 0 after the win, the break key or closing the window;\n"
-    "1 after a fatal error; 2 for a bad command line, key script or terminal.\n";
-
 namespace {
+
+const OptionDoc* findOption(const std::string& arg) {
+  for (const OptionDoc& o : optionTable())
+    if (arg == o.name || (!o.shortName.empty() && arg == o.shortName)) return &o;
+  return nullptr;
+}
+
+// "-" alone is a value (standard input or output), and so is a negative
+// number; anything else starting with "-" is an option where a value was due.
+bool looksLikeOption(const std::string& value) {
+  return value.size() > 1 && value[0] == '-' && !std::isdigit(static_cast<unsigned char>(value[1]));
+}
 
 bool parseCount(const std::string& text, long long low, long long high, long long& out) {
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc{} && ptr == text.data() + text.size() && !text.empty() && out >= low && out <= high;
 }
 
+unsigned modeBit(HostOptions::Mode mode) {
+  switch (mode) {
+    case HostOptions::Mode::window: return inWindow;
+    case HostOptions::Mode::terminal: return inTerminal;
+    case HostOptions::Mode::headless: return inHeadless;
+    case HostOptions::Mode::automatic: break;
+  }
+  return inRealtime;  // a window, else the terminal
+}
+
+HostOptions::Mode modeOf(OptionId id) {
+  switch (id) {
+    case OptionId::window: return HostOptions::Mode::window;
+    case OptionId::terminal: return HostOptions::Mode::terminal;
+    default: return HostOptions::Mode::headless;
+  }
+}
+
+// "--headless", "--window or --terminal": the mode options that make `modes`.
+std::string modeOptions(unsigned modes) {
+  std::string text;
+  for (const OptionDoc& o : optionTable()) {
+    if (o.group != OptionGroup::mode || (o.modes & modes) == 0) continue;
+    if (!text.empty()) text += " or ";
+    text += o.name;
+  }
+  return text;
+}
+
+// Stores an option's value in the options; answers an error text or "".
+std::string store(OptionId id, const std::string& value, HostOptions& o) {
+  long long number = 0;
+  switch (id) {
+    case OptionId::keys: o.keysPath = value; break;
+    case OptionId::trace: o.tracePath = value; break;
+    case OptionId::screenshot: o.screenshotPath = value; break;
+    case OptionId::record: o.recordPath = value; break;
+    case OptionId::replay: o.replayPath = value; break;
+    case OptionId::stopAt:
+      if (!parseCount(value, 0, 1LL << 53, number)) return "--stop-at: '" + value + "' is not a whole number of tone units";
+      o.stopAt = number;
+      break;
+    case OptionId::scale:
+      if (!parseCount(value, 1, 16, number)) return "--scale: '" + value + "' is not a whole number from 1 to 16";
+      o.scale = static_cast<int>(number);
+      break;
+    case OptionId::demo: o.demo = true; break;
+    case OptionId::mute: o.mute = true; break;
+    case OptionId::fullscreen: o.fullscreen = true; break;
+    case OptionId::squarePixels: o.squarePixels = true; break;
+    case OptionId::integerScale: o.integerScale = true; break;
+    default: break;
+  }
+  return {};
+}
+
+// Options that do nothing in the chosen mode, a mode without what it needs,
+// and options that contradict each other.
+std::string checkCombination(const std::vector<OptionId>& given, const HostOptions& o) {
+  auto has = [&](OptionId id) { return std::find(given.begin(), given.end(), id) != given.end(); };
+  const unsigned mode = modeBit(o.mode);
+  for (const OptionDoc& doc : optionTable()) {
+    if (doc.group != OptionGroup::option || !has(doc.id) || (doc.modes & mode) != 0) continue;
+    std::string error = std::string(doc.name) + " is for " + modeOptions(doc.modes);
+    if (!doc.elsewhere.empty()) error += "; " + std::string(doc.elsewhere);
+    return error;
+  }
+  for (const OptionDoc& doc : optionTable()) {
+    if (!doc.neededInMode || doc.modes != mode || has(doc.id) || o.demo) continue;
+    return modeOptions(mode) + " needs " + std::string(doc.name) + " " + std::string(doc.valueName) + " (or --demo)";
+  }
+  for (const OptionConflict& c : optionConflicts())
+    if (has(c.a) && has(c.b))
+      return std::string(optionDoc(c.a).name) + " and " + std::string(optionDoc(c.b).name) + " cannot be used together";
+  return {};
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
-  HostOptions& o = cl.host;
-  auto setMode = [&](HostOptions::Mode mode, const std::string& arg) {
-    if (o.mode != HostOptions::Mode::automatic && o.mode != mode) cl.error = arg + ": only one mode may be given";
-    o.mode = mode;
-  };
+  std::vector<OptionId> given;
   for (std::size_t i = 0; i < args.size() && cl.error.empty(); ++i) {
     const std::string& arg = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size() || args[i + 1].empty()) {
-        cl.error = arg + " needs a value";
-        return false;
+    const OptionDoc* doc = findOption(arg);
+    if (!doc) {
+      cl.error = arg.starts_with('-') ? "unknown option '" + arg + "'"
+                                      : "unexpected '" + arg + "': every option starts with --";
+      break;
+    }
+    const std::string name(doc->name);
+    if (std::find(given.begin(), given.end(), doc->id) != given.end()) {
+      cl.error = name + " is given twice";
+      break;
+    }
+    given.push_back(doc->id);
+    if (doc->group == OptionGroup::mode) {
+      if (cl.host.mode != HostOptions::Mode::automatic) cl.error = name + ": only one mode may be given";
+      cl.host.mode = modeOf(doc->id);
+      continue;
+    }
+    if (doc->id == OptionId::help) cl.help = true;
+    if (doc->id == OptionId::version) cl.version = true;
+    std::string value;
+    if (!doc->valueName.empty()) {
+      const std::string wanted = name + " needs a value (" + std::string(doc->valueName) + ")";
+      if (i + 1 >= args.size()) {
+        cl.error = wanted;
+        break;
       }
-      out = args[++i];
-      return true;
-    };
-    std::string text;
-    long long number = 0;
-    if (arg == "--help" || arg == "-h") cl.help = true;
-    else if (arg == "--version") cl.version = true;
-    else if (arg == "--window") setMode(HostOptions::Mode::window, arg);
-    else if (arg == "--terminal") setMode(HostOptions::Mode::terminal, arg);
-    else if (arg == "--headless") setMode(HostOptions::Mode::headless, arg);
-    else if (arg == "--keys") value(o.keysPath);
-    else if (arg == "--trace") value(o.tracePath);
-    else if (arg == "--screenshot") value(o.screenshotPath);
-    else if (arg == "--record") value(o.recordPath);
-    else if (arg == "--replay") value(o.replayPath);
-    else if (arg == "--stop-at") {
-      if (value(text) && !parseCount(text, 0, (1LL << 53), number)) cl.error = "--stop-at: '" + text + "' is not a whole number of tone units";
-      o.stopAt = number;
-    } else if (arg == "--scale") {
-      if (value(text) && !parseCount(text, 1, 16, number)) cl.error = "--scale: '" + text + "' is not a whole number from 1 to 16";
-      o.scale = static_cast<int>(number);
-    } else if (arg == "--demo") o.demo = true;
-    else if (arg == "--mute") o.mute = true;
-    else if (arg == "--fullscreen") o.fullscreen = true;
-    else if (arg == "--square-pixels") o.squarePixels = true;
-    else if (arg == "--integer-scale") o.integerScale = true;
-    else cl.error = "unknown option '" + arg + "'";
+      value = args[++i];
+      if (value.empty()) cl.error = name + ": the " + std::string(doc->valueName) + " is empty";
+      else if (looksLikeOption(value))
+        cl.error = wanted + "; '" + value + "' looks like an option (write ./" + value + " for a file of that name)";
+      if (!cl.error.empty()) break;
+    }
+    cl.error = store(doc->id, value, cl.host);
   }
-  if (cl.error.empty() && !cl.help && !cl.version) {
-    const bool headless = o.mode == HostOptions::Mode::headless;
-    if (headless && o.keysPath.empty() && !o.demo) cl.error = "--headless needs --keys FILE (or --demo)";
-    else if (!headless && !o.keysPath.empty()) cl.error = "--keys is for --headless; use --replay to play a script back";
-    else if (headless && !o.replayPath.empty()) cl.error = "--replay is for the window and the terminal; use --keys with --headless";
-    else if (!o.recordPath.empty() && !o.replayPath.empty()) cl.error = "--record and --replay cannot be used together";
-    else if (o.demo && !o.replayPath.empty()) cl.error = "--demo and --replay cannot be used together";
-  }
+  if (cl.error.empty() && !cl.help && !cl.version) cl.error = checkCombination(given, cl.host);
   return cl;
 }
+
+std::string commandLineErrorText(const CommandLine& cl) { return "ramp-rider: " + cl.error + "\n" + usageLine() + "\n"; }
 
 }  // namespace rr

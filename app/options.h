@@ -1,5 +1,5 @@
 #pragma once
-// The command line.
+// The command line, read by the names in the option table (app/option_table.h).
 #include <string>
 #include <vector>
 
@@ -11,12 +11,14 @@ struct CommandLine {
   HostOptions host;
   bool help = false;
   bool version = false;
-  std::string error;  // set when the command line is bad
+  std::string error;  // set when the command line is bad: what was wrong, without the program's name
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
-extern const char* const kUsage;
-extern const char* const kHelp;
+// What a bad command line prints on standard error: "ramp-rider: ERROR" and the usage line.
+std::string commandLineErrorText(const CommandLine& cl);
+// The exit status of a bad command line.
+inline constexpr int kBadCommandLine = 2;
 
 }  // namespace rr

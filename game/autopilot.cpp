@@ -103,7 +103,7 @@ class RecordKept {
 }  // namespace
 
 void openThrottleTowards(float targetSpeed, Platform& platform) {
-  if (gameState.speed < targetSpeed) platform.keyboard.press("6");
+  if (gameState.speed < targetSpeed) platform.keyboard.press(Key::character('6'));
 }
 
 std::optional<int> planThrottle(const Platform& platform) {

@@ -6,6 +6,7 @@
 
 #include "platform/input_bindings.h"
 #include "platform/monitor_colours.h"
+#include "platform/virtual_clock.h"
 
 namespace rr {
 
@@ -18,7 +19,7 @@ struct HostOptions {
   std::string screenshotPath;  // "" = none
   std::string recordPath;      // record the game as a key script
   std::string replayPath;      // play a key script back in real time
-  std::int64_t stopAt = 2'097'152;  // headless time limit in tone units
+  std::int64_t stopAt = VirtualClock::kDefaultStopAt;  // headless time limit in tone units
   bool squarePixels = false;
   bool integerScale = false;
   bool fullscreen = false;

@@ -1,19 +1,17 @@
 #include "platform/key_feed.h"
 
+#include "platform/keyboard.h"
+
 namespace rr {
 
 void KeyFeed::deliverUpTo(std::int64_t time, Keyboard& keyboard) {
-  for (; next_ < keys_.size() && keys_[next_].time <= time; ++next_) {
-    if (keys_[next_].isBreak())
-      keyboard.pressBreak();
-    else
-      keyboard.press(keys_[next_].key);
-  }
+  const std::vector<ScriptedKey>& keys = script_.keys;
+  for (; next_ < keys.size() && keys[next_].time <= time; ++next_) keyboard.press(keys[next_].key);
 }
 
 std::optional<std::int64_t> KeyFeed::nextTime() const {
-  if (next_ >= keys_.size()) return std::nullopt;
-  return keys_[next_].time;
+  if (next_ >= script_.keys.size()) return std::nullopt;
+  return script_.keys[next_].time;
 }
 
 }  // namespace rr

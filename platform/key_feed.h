@@ -5,28 +5,40 @@
 #include <optional>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/key.h"
 
 namespace rr {
 
+class Keyboard;
+
 struct ScriptedKey {
   std::int64_t time;  // tone units on the game's clock
-  KeyText key;        // empty for the break key
-  bool isBreak() const { return key.empty(); }
+  Key key;            // a key text or the break key
   bool operator==(const ScriptedKey&) const = default;
+};
+
+// A whole script: its keys in time order, and the time of its stop line if it
+// has one (the run ends there, as with a time limit).
+struct KeyScript {
+  std::vector<ScriptedKey> keys;
+  std::optional<std::int64_t> stopAt;
+  bool operator==(const KeyScript&) const = default;
 };
 
 class KeyFeed {
  public:
   KeyFeed() = default;
-  explicit KeyFeed(std::vector<ScriptedKey> keys) : keys_(std::move(keys)) {}
+  KeyFeed(std::vector<ScriptedKey> keys) : script_{std::move(keys), std::nullopt} {}
+  KeyFeed(KeyScript script) : script_(std::move(script)) {}
 
   // Presses every key scripted at or before `time`, in script order.
   void deliverUpTo(std::int64_t time, Keyboard& keyboard);
   std::optional<std::int64_t> nextTime() const;
+  // The script's stop line, if any.
+  std::optional<std::int64_t> stopAt() const { return script_.stopAt; }
 
  private:
-  std::vector<ScriptedKey> keys_;
+  KeyScript script_;
   std::size_t next_ = 0;
 };
 

@@ -4,47 +4,43 @@
 
 namespace rr {
 
-bool Keyboard::press(const KeyText& key) {
-  bool kept = false;
+bool Keyboard::press(const Key& key) {
+  bool kept = true;
   {
     std::lock_guard lock(mutex_);
-    if (keys_.size() < kCapacity && !key.empty()) {
+    if (key.isBreak())
+      breakFlag_ = true;
+    else if (keys_.size() < kCapacity)
       keys_.push_back(key);
-      kept = true;
-    }
+    else
+      kept = false;
   }
-  if (onInput_) onInput_();
+  for (const PressListener& listener : pressListeners_) listener(key);
   return kept;
 }
 
-void Keyboard::pressBreak() {
-  {
-    std::lock_guard lock(mutex_);
-    breakFlag_ = true;
-  }
-  if (onBreak_) onBreak_();
-  if (onInput_) onInput_();
+void Keyboard::taken(const Key& key) {
+  for (const TakeListener& listener : takeListeners_) listener(key);
 }
 
 KeyText Keyboard::poll() {
-  KeyText key;
-  bool fromBreak = false;
+  std::optional<Key> key;
   {
     std::lock_guard lock(mutex_);
     if (breakFlag_) {
       breakFlag_ = false;
-      fromBreak = true;
-      key = charKey(3);
+      key = Key::breakTakenByPoll();
     } else if (!keys_.empty()) {
-      key = std::move(keys_.front());
+      key = keys_.front();
       keys_.pop_front();
     }
   }
-  if (!key.empty()) {
-    if (trace_) trace_->write("poll " + keyCodes(key));
-    if (takeListener_) takeListener_(key, fromBreak);
-  }
-  return key;
+  if (!key) return {};
+  // A poll that takes the break reads the Ctrl+C character.
+  const KeyText text = key->isBreak() ? charKey(3) : key->text();
+  if (trace_) trace_->write("poll " + keyCodes(text));
+  taken(*key);
+  return text;
 }
 
 bool Keyboard::takeBreak() {
@@ -54,18 +50,13 @@ bool Keyboard::takeBreak() {
     was = breakFlag_;
     breakFlag_ = false;
   }
-  if (was && takeListener_) takeListener_({}, true);
+  if (was) taken(Key::breakTakenByTone());
   return was;
 }
 
 bool Keyboard::keyWaiting() const {
   std::lock_guard lock(mutex_);
   return breakFlag_ || !keys_.empty();
-}
-
-void Keyboard::setListeners(std::function<void()> onInput, std::function<void()> onBreak) {
-  onInput_ = std::move(onInput);
-  onBreak_ = std::move(onBreak);
 }
 
 std::string keyCodes(const KeyText& key) {

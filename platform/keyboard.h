@@ -6,52 +6,54 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
+
+#include "platform/key.h"
 
 namespace rr {
 
 class Trace;
 
-// A key text: one character code, or code 0 followed by a PC scan code.
-using KeyText = std::string;
-
-inline KeyText charKey(unsigned char code) { return KeyText(1, static_cast<char>(code)); }
-inline KeyText scanKey(unsigned char scanCode) {
-  return KeyText{'\0', static_cast<char>(scanCode)};
-}
+// Shorthands for the key texts tests and tables spell out.
+inline KeyText charKey(unsigned char code) { return Key::character(code).text(); }
+inline KeyText scanKey(unsigned char scanCode) { return Key::scan(scanCode).text(); }
 
 class Keyboard {
  public:
   static constexpr std::size_t kCapacity = 15;
 
-  // Host side. A key that finds 15 waiting is dropped; answers whether it was kept.
-  bool press(const KeyText& key);
-  // The break key: sets the break flag and runs the break listener (which
-  // silences the speaker).
-  void pressBreak();
+  // Host side. A key text that finds 15 waiting is dropped; the break key
+  // sets the break flag. Answers whether the key was kept.
+  bool press(const Key& key);
 
-  // Game side: the oldest key, the code-3 text after a break, or "".
+  // Game side: the oldest key's text, code 3 after a break, or "".
   KeyText poll();
   // Speaker side: takes the break flag (answers whether it was set).
   bool takeBreak();
   bool keyWaiting() const;
 
   void setTrace(Trace* trace) { trace_ = trace; }
-  // Told, on the game's thread, of every key the game takes: a polled key,
-  // or the break flag taken by a poll or a tone request (fromBreak).
-  void setTakeListener(std::function<void(const KeyText& key, bool fromBreak)> listener) {
-    takeListener_ = std::move(listener);
-  }
-  // Called after every press and break (e.g. to wake the game's clock).
-  void setListeners(std::function<void()> onInput, std::function<void()> onBreak);
+
+  // Listeners are added before the first key arrives and stay for the
+  // keyboard's life; each one is told, in the order they were added.
+  // Told on the pressing thread after every press, kept or dropped (the
+  // platform wakes the game's clock and silences the speaker on a break).
+  using PressListener = std::function<void(const Key& pressed)>;
+  void addPressListener(PressListener listener) { pressListeners_.push_back(std::move(listener)); }
+  // Told on the game's thread of every key the game takes: a key text from a
+  // poll, Key::breakTakenByPoll or Key::breakTakenByTone.
+  using TakeListener = std::function<void(const Key& taken)>;
+  void addTakeListener(TakeListener listener) { takeListeners_.push_back(std::move(listener)); }
 
  private:
+  void taken(const Key& key);
+
   mutable std::mutex mutex_;
-  std::deque<KeyText> keys_;
+  std::deque<Key> keys_;
   bool breakFlag_ = false;
   Trace* trace_ = nullptr;
-  std::function<void(const KeyText&, bool)> takeListener_;
-  std::function<void()> onInput_;
-  std::function<void()> onBreak_;
+  std::vector<PressListener> pressListeners_;
+  std::vector<TakeListener> takeListeners_;
 };
 
 // "52", "0,77": a key text's character codes as the trace shows them.

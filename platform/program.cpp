@@ -5,7 +5,10 @@
 namespace rr {
 
 Platform::Platform(Clock& clock_) : clock(clock_), speaker(clock_, keyboard) {
-  keyboard.setListeners([this] { clock.wake(); }, [this] { speaker.silenceAll(); });
+  keyboard.addPressListener([this](const Key& pressed) {
+    if (pressed.isBreak()) speaker.silenceAll();
+    clock.wake();
+  });
   clock.attach(keyboard);
 }
 

@@ -49,7 +49,12 @@ void RealClock::waitUntil(double deadline) {
   if (beforeWait_) beforeWait_();
   auto target = static_cast<std::int64_t>(std::ceil(deadline));
   if (const auto next = feed_.nextTime()) target = std::min(target, std::max(*next, now_.load()));
+  // The script's stop line: the game's time may reach it but not pass it.
+  const auto stopAt = feed_.stopAt();
+  const bool stopping = stopAt && target > *stopAt;
+  if (stopping) target = std::max(*stopAt, now_.load());
   if (target <= now_) {
+    if (stopping) throw RunStopped{RunStopped::Why::timeLimit};
     deliverDue();
     return;
   }
@@ -64,6 +69,7 @@ void RealClock::waitUntil(double deadline) {
   } else {
     if (wall - static_cast<double>(target) > kStallUnits) offset_ = offset_ + (wall - static_cast<double>(target));
     now_ = target;
+    if (stopping) throw RunStopped{RunStopped::Why::timeLimit};
   }
   deliverDue();
 }
@@ -73,6 +79,11 @@ void RealClock::waitForInput() {
   if (keyboard_ && keyboard_->keyWaiting()) return;
   if (const auto next = feed_.nextTime()) {
     waitUntil(static_cast<double>(*next));
+    return;
+  }
+  // No key left before the stop line: wait for it (or for the player's break).
+  if (const auto stopAt = feed_.stopAt()) {
+    waitUntil(static_cast<double>(*stopAt) + 1);
     return;
   }
   if (beforeWait_) beforeWait_();

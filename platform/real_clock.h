@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <vector>
 
 #include "platform/clock.h"
 #include "platform/key_feed.h"
@@ -35,7 +34,10 @@ class RealClock : public Clock {
   void wake() override;
 
   // Keys to press at their times on the game's clock (a replay, the demo).
-  void setScript(std::vector<ScriptedKey> keys) { feed_ = KeyFeed(std::move(keys)); }
+  // A script with a stop line ends the run there, as the time limit ends a
+  // headless one: every wait that would take the game's time past it throws
+  // RunStopped{timeLimit}. Set before the game starts.
+  void setScript(KeyFeed script) { feed_ = std::move(script); }
   // Ends the run from outside (the window was closed, a signal): every wait
   // from now on throws RunStopped{closed}. Thread-safe.
   void close();

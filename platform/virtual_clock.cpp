@@ -1,13 +1,15 @@
 #include "platform/virtual_clock.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/errors.h"
+#include "platform/keyboard.h"
 
 namespace rr {
 
-VirtualClock::VirtualClock(std::vector<ScriptedKey> script, std::int64_t stopAt)
-    : feed_(std::move(script)), stopAt_(stopAt) {}
+VirtualClock::VirtualClock(KeyFeed script, std::int64_t stopAt)
+    : feed_(std::move(script)), stopAt_(std::min(stopAt, feed_.stopAt().value_or(stopAt))) {}
 
 void VirtualClock::attach(Keyboard& keyboard) {
   Clock::attach(keyboard);

@@ -3,7 +3,6 @@
 // busy pauses, and in title waits, which skip to the next scripted key. Keys
 // scripted for a time arrive before anything the game does at that time.
 #include <cstdint>
-#include <vector>
 
 #include "platform/clock.h"
 #include "platform/key_feed.h"
@@ -14,7 +13,9 @@ class VirtualClock : public Clock {
  public:
   static constexpr std::int64_t kDefaultStopAt = 2'097'152;
 
-  explicit VirtualClock(std::vector<ScriptedKey> script = {}, std::int64_t stopAt = kDefaultStopAt);
+  // The run stops where time would pass `stopAt` or the script's stop line,
+  // whichever comes first.
+  explicit VirtualClock(KeyFeed script = {}, std::int64_t stopAt = kDefaultStopAt);
 
   double now() override { return static_cast<double>(now_); }
   void waitUntil(double deadline) override;

@@ -64,9 +64,9 @@ TEST(Autopilot, PlanningLeavesTheRealMachineAsItWas) {
     real.speaker.setSink(&sink);
     real.speaker.tone(440, 4);  // still sounding while the plan is made
     sink.calls.clear();
-    real.keyboard.press("x");   // typed by the player, not yet polled
+    real.keyboard.press(Key::character('x'));  // typed by the player, not yet polled
     int taken = 0;
-    real.keyboard.setTakeListener([&](const KeyText&, bool) { ++taken; });
+    real.keyboard.addTakeListener([&](const Key&) { ++taken; });
 
     const GameState record = gameState;
     const Raster raster = real.screen.raster();
@@ -123,10 +123,10 @@ TEST(Autopilot, PlansAroundWhatIsOnTheScreen) {
 }
 
 TEST(Autopilot, DemoWinsAndItsRecordingReplaysTheSameCalls) {
-  Machine demo(std::vector<ScriptedKey>{{0, " "}, {0, " "}});
-  std::vector<ScriptedKey> typed = {{0, " "}, {0, " "}};
-  demo.platform.keyboard.setTakeListener([&](const KeyText& key, bool) {
-    if (key == "6") typed.push_back({static_cast<std::int64_t>(demo.clock.now()), key});
+  Machine demo(test::keys({{0, "space"}, {0, "space"}}));
+  std::vector<ScriptedKey> typed = test::keys({{0, "space"}, {0, "space"}});
+  demo.platform.keyboard.addTakeListener([&](const Key& key) {
+    if (key == Key::character('6')) typed.push_back({static_cast<std::int64_t>(demo.clock.now()), key});
   });
   Autopilot pilot;
   int crashes = 0;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The command line of the real executable: bad input, help, and the demo's
-# recording replayed headless with the same service calls.
+# The command line of the real executable: bad input, help, the manual page,
+# the terminal's colours, and the demo's recording replayed headless with the
+# same service calls. Arguments: the game, and the manual page's writer.
 set -u
-exe=$1
+exe=$(realpath "$1")
+manpage=${2:+$(realpath "$2")}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -19,12 +21,81 @@ expect_status() {  # status, text on stderr, args...
 printf '0 space\n1 nonsense\n' >"$work/bad.keys"
 expect_status 2 "unknown option '--bogus'" --bogus
 expect_status 2 "usage: ramp-rider" --bogus
-expect_status 2 "$work/bad.keys:2: unknown key 'nonsense'" --headless --keys "$work/bad.keys" --trace "$work/never.trace"
+expect_status 2 "ramp-rider: $work/bad.keys:2: unknown key 'nonsense'" --headless --keys "$work/bad.keys" --trace "$work/never.trace"
 [ -e "$work/never.trace" ] && fail "a failed start wrote the trace"
-expect_status 2 "missing.keys: cannot read the file" --headless --keys "$work/missing.keys"
+expect_status 2 "ramp-rider: $work/missing.keys: No such file or directory" --headless --keys "$work/missing.keys"
+"$exe" --headless --keys - <&- 2>"$work/err"; status=$?
+[ "$status" -eq 2 ] && grep -qF "ramp-rider: standard input is closed" "$work/err" \
+  || fail "--keys - with standard input closed exited $status: $(cat "$work/err")"
 expect_status 2 "--stop-at: 'soon' is not a whole number" --headless --keys "$work/bad.keys" --stop-at soon
 expect_status 0 "--square-pixels" --help
 expect_status 0 "ramp-rider 1." --version
+
+# Refused at once, each with what was wrong: values that are options, options
+# given twice or where they do nothing, contradictions, bad numbers.
+cd "$work" || exit 1
+expect_status 2 "ramp-rider: --record needs a value (FILE); '--mute' looks like an option" --record --mute
+[ -e "$work/--mute" ] && fail "--record --mute made a file named --mute"
+expect_status 2 "ramp-rider: --keys and --demo cannot be used together" --headless --keys "$work/bad.keys" --demo
+expect_status 2 "ramp-rider: --replay and --demo cannot be used together" --replay "$work/bad.keys" --demo
+expect_status 2 "ramp-rider: --keys is for --headless" --keys "$work/bad.keys"
+expect_status 2 "ramp-rider: --stop-at is for --headless" --terminal --stop-at 100
+expect_status 2 "ramp-rider: --scale is for --window" --terminal --scale 2
+expect_status 2 "ramp-rider: --fullscreen is for --window" --headless --demo --fullscreen
+expect_status 2 "ramp-rider: --trace is given twice" --headless --demo --trace a --trace b
+expect_status 2 "ramp-rider: --scale: '0' is not a whole number from 1 to 16" --scale 0
+expect_status 2 "ramp-rider: --stop-at: '-1' is not a whole number" --headless --demo --stop-at -1
+expect_status 2 "ramp-rider: --stop-at: '12abc' is not a whole number" --headless --demo --stop-at 12abc
+for name in a b; do [ -e "$work/$name" ] && fail "a refused command line wrote '$name'"; done
+cd - >/dev/null || exit 1
+
+# The usage line is written once in the help, the same as after an error.
+"$exe" --help >"$work/help"
+"$exe" --bogus 2>"$work/err"
+usage=$(tail -n 1 "$work/err")
+[ "$(grep -cxF -- "$usage" "$work/help")" -eq 1 ] || fail "the help does not give the usage line once: $usage"
+
+# No display: an empty DISPLAY is named as empty.
+env -u SDL_VIDEODRIVER DISPLAY= WAYLAND_DISPLAY= "$exe" --window --mute >/dev/null 2>"$work/err"
+[ $? -eq 2 ] || fail "--window without a display did not end with status 2"
+grep -qF "DISPLAY and WAYLAND_DISPLAY are empty" "$work/err" || fail "an empty DISPLAY was not named: $(cat "$work/err")"
+grep -q "audio device" "$work/err" && fail "--mute spoke of the audio device: $(cat "$work/err")"
+
+# The terminal: refused where the cursor cannot move, else drawn in the
+# colours TERM and COLORTERM promise (three breaks leave at once).
+if command -v script >/dev/null; then
+  run_in_terminal() {  # output file, environment...
+    local out=$1; shift
+    timeout 30 script -qec "stty cols 170 rows 60; env $* '$exe' --terminal --mute" "$out" >/dev/null 2>&1
+  }
+  in_terminal() {  # the same, the game left with three breaks
+    (sleep 1; for _ in 1 2 3; do printf '\003'; sleep 0.2; done; sleep 1) | run_in_terminal "$@"
+  }
+  for term in "TERM=dumb" "TERM=" "-u TERM" "TERM=unknown"; do
+    run_in_terminal "$work/tty" "$term" COLORTERM=truecolor </dev/null
+    grep -q "ramp-rider: TERM is .*: this terminal cannot move the cursor" "$work/tty" || fail "$term was not refused"
+    grep -q 'COMMAND_EXIT_CODE="2"' "$work/tty" || fail "$term did not end with status 2"
+  done
+  in_terminal "$work/tty16" -u COLORTERM TERM=xterm
+  in_terminal "$work/tty256" -u COLORTERM TERM=xterm-256color
+  in_terminal "$work/tty24" TERM=xterm-256color COLORTERM=truecolor
+  esc=$(printf '\033')
+  grep -q "${esc}\[97m" "$work/tty16" || fail "TERM=xterm: no 16-colour escapes"
+  grep -q "${esc}\[38;[25];" "$work/tty16" && fail "TERM=xterm: 256- or 24-bit escapes"
+  grep -q "${esc}\[38;5;231m" "$work/tty256" || fail "TERM=xterm-256color: no 256-colour escapes"
+  grep -q "${esc}\[38;2;" "$work/tty256" && fail "TERM=xterm-256color: 24-bit escapes"
+  grep -q "${esc}\[38;2;255;255;255m" "$work/tty24" || fail "COLORTERM=truecolor: no 24-bit escapes"
+fi
+
+# The manual page, from the same table: groff reads it without a warning.
+if [ -n "$manpage" ]; then
+  "$manpage" >"$work/ramp-rider.6" || fail "the manual page writer failed"
+  grep -q '^\.SH OPTIONS' "$work/ramp-rider.6" || fail "the manual page has no OPTIONS"
+  if command -v groff >/dev/null; then
+    warnings=$(groff -man -ww -z "$work/ramp-rider.6" 2>&1)
+    [ -z "$warnings" ] || fail "groff: $warnings"
+  fi
+fi
 
 "$exe" --headless --demo --record "$work/demo.keys" --trace "$work/demo.trace" --screenshot "$work/demo.png" \
   || fail "the demo did not end with status 0"
@@ -34,6 +105,8 @@ tail -n 1 "$work/demo.trace" | grep -q " end win$" || fail "the demo did not win
 cmp -s "$work/demo.trace" "$work/replay.trace" || fail "the replay made other service calls than the demo"
 printf '0 space\n0 space\n' | "$exe" --headless --keys - --trace - --stop-at 100 | tail -n 1 | grep -q "^100 end stopped$" \
   || fail "standard input and output as files"
+printf '0 space\n0 space # both titles\n50 stop\n' | "$exe" --headless --keys - --trace - --stop-at 100 | tail -n 1 \
+  | grep -q "^50 end stopped$" || fail "a stop line before --stop-at did not end the run there"
 
 [ "$failures" -eq 0 ] && echo "command line: all checks passed"
 [ "$failures" -eq 0 ]

@@ -186,7 +186,7 @@ TEST(RidingLoop, ThrottleKeysAndPose) {
     Course course;
     gameState.speed = c.speed;
     gameState.pitch = c.pitch;
-    if (!c.key.empty()) course.platform.keyboard.press(c.key);
+    if (const auto key = Key::fromText(c.key)) course.platform.keyboard.press(*key);
     EXPECT_EQ(drawRiderAndReadThrottle(course.platform), Step::moveRider);
     EXPECT_EQ(gameState.speed, c.nextSpeed);
     EXPECT_EQ(gameState.pitch, c.nextPitch);
@@ -238,12 +238,10 @@ TEST(LongRun, RandomKeysKeepTheInvariants) {
   long frames = 0, crashes = 0;
   for (unsigned seed = 1; frames < 100'000; ++seed) {
     std::mt19937 random(seed);
-    std::vector<ScriptedKey> script = {{0, " "}, {0, " "}};
-    const char* keys[] = {"6", "6", "6", "4", "5", "x", "\0\x48"};
-    for (std::int64_t t = 0; t < 100'000LL * 96; t += 20 + random() % 150) {
-      const char* k = keys[random() % 7];
-      script.push_back({t, k[0] == '\0' ? std::string(k, 2) : std::string(k)});
-    }
+    std::vector<ScriptedKey> script = test::keys({{0, "space"}, {0, "space"}});
+    const Key keys[] = {Key::character('6'), Key::character('6'), Key::character('6'), Key::character('4'),
+                        Key::character('5'), Key::character('x'), Key::scan(0x48)};
+    for (std::int64_t t = 0; t < 100'000LL * 96; t += 20 + random() % 150) script.push_back({t, keys[random() % 7]});
     Machine m(std::move(script), 100'000LL * 96);
     m.platform.setTrace(nullptr);
     const Outcome outcome = runProgram(m.platform, [&](Platform& p) {

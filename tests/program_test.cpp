@@ -48,7 +48,7 @@ TEST(Program, OverflowReportOnOneLineClimbsIntoThePictureOnRow25) {
 }
 
 TEST(Program, BreakReportAndNormalEnd) {
-  Machine m(test::keys({{5, ""}}));
+  Machine m(test::keys({{5, "break"}}));
   Outcome outcome = runProgram(m.platform, [](Platform& p) {
     p.screen.setGraphicsMode();
     p.speaker.tone(40, 1);

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "game/steps.h"
-#include "platform/headless/headless_host.h"
+#include "platform/files/key_script_file.h"
 #include "test_support.h"
 
 namespace rr {
@@ -38,7 +38,7 @@ class Scenario : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Scenario, PlaysAsExpected) {
   const std::string base = std::string(RR_SCENARIO_DIR) + "/" + GetParam();
-  std::vector<ScriptedKey> keys;
+  KeyScript keys;
   ASSERT_EQ(loadKeyScript(base + ".keys", keys), "");
 
   std::ifstream expect(base + ".expect");

@@ -95,13 +95,13 @@ TEST(Speaker, TenThousandFramesLastExactlyNinetySixUnitsEach) {
 
 TEST(Speaker, BreakEndsTheNextRequestUnlessAPollTookIt) {
   {
-    Machine m(test::keys({{10, ""}}));  // the break key at 10 cuts the running tone short
+    Machine m(test::keys({{10, "break"}}));  // the break key at 10 cuts the running tone short
     m.platform.speaker.tone(40, 1);
     EXPECT_THROW(m.platform.speaker.tone(40, 1), BreakRequested);
     EXPECT_EQ(m.clock.now(), 10);
   }
   {
-    Machine m(test::keys({{10, ""}}));
+    Machine m(test::keys({{10, "break"}}));
     m.platform.speaker.tone(40, 1);
     m.clock.waitUntil(20);
     EXPECT_EQ(m.platform.keyboard.poll(), "\x03");
@@ -158,7 +158,7 @@ TEST(RealClock, ABreakDuringAWaitIsRecordedForTheSameRequest) {
   KeyRecorder recorder;
   recorder.attach(platform);
   platform.speaker.tone(40, 1);
-  std::thread breaker([&] { platform.keyboard.pressBreak(); });
+  std::thread breaker([&] { platform.keyboard.press(Key::breakKey()); });
   EXPECT_THROW(platform.speaker.tone(40, 1), BreakRequested);
   breaker.join();
   ASSERT_EQ(recorder.keys().size(), 1u);

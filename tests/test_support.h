@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/key_script.h"
 #include "platform/font8x8.h"
 #include "platform/program.h"
 #include "platform/trace.h"
@@ -13,7 +14,7 @@
 namespace rr::test {
 
 struct Machine {
-  explicit Machine(std::vector<ScriptedKey> script = {}, std::int64_t stopAt = VirtualClock::kDefaultStopAt)
+  explicit Machine(KeyFeed script = {}, std::int64_t stopAt = VirtualClock::kDefaultStopAt)
       : clock(std::move(script), stopAt), platform(clock), trace(clock, traceText) {
     platform.setTrace(&trace);
   }
@@ -53,9 +54,10 @@ inline std::string textRow(const Raster& raster, int row) {
   return out;
 }
 
+// Scripted keys by their script tokens: {{0, "space"}, {96, "6"}, {200, "break"}}.
 inline std::vector<ScriptedKey> keys(std::initializer_list<std::pair<std::int64_t, const char*>> list) {
   std::vector<ScriptedKey> out;
-  for (const auto& [time, key] : list) out.push_back({time, std::string(key)});
+  for (const auto& [time, token] : list) out.push_back({time, keyForToken(token).value()});
   return out;
 }
 

@@ -16,13 +16,11 @@
 #include <cstring>
 #include <numeric>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "game/autopilot.h"
 #include "game/steps.h"
-#include "platform/headless/headless_host.h"
-#include "platform/files/key_script.h"
+#include "platform/files/key_script_file.h"
 #include "platform/program.h"
 #include "platform/virtual_clock.h"
 
@@ -77,7 +75,7 @@ double playInProcess(const std::vector<rr::ScriptedKey>& keys) {
 // time it ended at, or -1 when it did not win. `planningMs` adds the wall time
 // the autopilot spent planning.
 double playDemoInProcess(double& planningMs) {
-  rr::VirtualClock clock({{0, " "}, {0, " "}});
+  rr::VirtualClock clock(rr::KeyFeed(std::vector<rr::ScriptedKey>{{0, rr::Key::character(' ')}, {0, rr::Key::character(' ')}}));
   rr::Platform platform(clock);
   rr::Autopilot pilot;
   const rr::Outcome outcome = rr::runProgram(platform, [&](rr::Platform& p) {
@@ -132,17 +130,12 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::string text;
-  if (std::string error = rr::readScriptFile(options.keysPath, text); !error.empty()) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  rr::KeyScript script;
+  if (std::string error = rr::loadKeyScript(options.keysPath, script); !error.empty()) {
+    std::fprintf(stderr, "ramp-rider: %s\n", error.c_str());
     return 2;
   }
-  auto parsed = rr::parseKeyScript(text);
-  if (const auto* error = std::get_if<rr::KeyScriptError>(&parsed)) {
-    std::fprintf(stderr, "%s:%d: %s\n", options.keysPath.c_str(), error->line, error->reason.c_str());
-    return 2;
-  }
-  const std::vector<rr::ScriptedKey> keys = std::get<rr::KeyScript>(parsed).keys;
+  const std::vector<rr::ScriptedKey> keys = script.keys;
 
   // The first game warms the caches and tells the game's length.
   const double units = playInProcess(keys);

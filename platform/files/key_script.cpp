@@ -9,28 +9,40 @@ namespace {
 
 struct NamedKey {
   std::string_view name;
-  KeyText key;
+  Key key;
 };
 
-const std::array<NamedKey, 27>& namedKeys() {
-  static const std::array<NamedKey, 27> keys = {{
-      {"space", charKey(32)},  {"enter", charKey(13)}, {"esc", charKey(27)},   {"tab", charKey(9)},
-      {"backspace", charKey(8)}, {"hash", charKey(35)}, {"ctrl-c", charKey(3)},
-      {"left", scanKey(75)},   {"right", scanKey(77)}, {"up", scanKey(72)},    {"down", scanKey(80)},
-      {"home", scanKey(71)},   {"end", scanKey(79)},   {"pgup", scanKey(73)},  {"pgdn", scanKey(81)},
-      {"ins", scanKey(82)},    {"del", scanKey(83)},   {"f1", scanKey(59)},    {"f2", scanKey(60)},
-      {"f3", scanKey(61)},     {"f4", scanKey(62)},    {"f5", scanKey(63)},    {"f6", scanKey(64)},
-      {"f7", scanKey(65)},     {"f8", scanKey(66)},    {"f9", scanKey(67)},    {"f10", scanKey(68)},
-  }};
-  return keys;
-}
+constexpr std::array<NamedKey, 27> kNamedKeys = {{
+    {"space", Key::character(32)}, {"enter", Key::character(13)}, {"esc", Key::character(27)},
+    {"tab", Key::character(9)},    {"backspace", Key::character(8)}, {"hash", Key::character(35)},
+    {"ctrl-c", Key::character(3)}, {"left", Key::scan(75)},  {"right", Key::scan(77)}, {"up", Key::scan(72)},
+    {"down", Key::scan(80)},       {"home", Key::scan(71)},  {"end", Key::scan(79)},   {"pgup", Key::scan(73)},
+    {"pgdn", Key::scan(81)},       {"ins", Key::scan(82)},   {"del", Key::scan(83)},   {"f1", Key::scan(59)},
+    {"f2", Key::scan(60)},         {"f3", Key::scan(61)},    {"f4", Key::scan(62)},    {"f5", Key::scan(63)},
+    {"f6", Key::scan(64)},         {"f7", Key::scan(65)},    {"f8", Key::scan(66)},    {"f9", Key::scan(67)},
+    {"f10", Key::scan(68)},
+}};
+
+constexpr std::string_view kCodePrefix = "code:";
+constexpr std::string_view kScanPrefix = "scan:";
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// A key that stands for itself: printable ASCII but space, and '#' (which
+// starts comments).
+bool typesItself(unsigned char c) { return c > 32 && c < 127 && c != '#'; }
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
   return s;
+}
+
+// The line without its comment: from a '#' at its start or after whitespace.
+std::string_view withoutComment(std::string_view line) {
+  for (std::size_t i = 0; i < line.size(); ++i)
+    if (line[i] == '#' && (i == 0 || isBlank(line[i - 1]))) return line.substr(0, i);
+  return line;
 }
 
 std::string printable(std::string_view token) {
@@ -39,26 +51,43 @@ std::string printable(std::string_view token) {
   return out;
 }
 
+// N of "code:N" or "scan:N": decimal digits only, 1 to 255.
+std::optional<unsigned char> codeNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  int n = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (n < 1 || n > 255) return std::nullopt;
+  return static_cast<unsigned char>(n);
+}
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
 }  // namespace
 
-std::optional<KeyText> keyForToken(std::string_view token) {
-  if (token == "break") return KeyText{};
-  if (token.size() == 1 && token[0] > 32 && token[0] < 127 && token[0] != '#')
-    return charKey(static_cast<unsigned char>(token[0]));
-  for (const NamedKey& named : namedKeys())
+std::optional<Key> keyForToken(std::string_view token) {
+  if (token == "break") return Key::breakKey();
+  if (token.size() == 1 && typesItself(static_cast<unsigned char>(token[0])))
+    return Key::character(static_cast<unsigned char>(token[0]));
+  for (const NamedKey& named : kNamedKeys)
     if (named.name == token) return named.key;
+  if (startsWith(token, kCodePrefix))
+    if (const auto n = codeNumber(token.substr(kCodePrefix.size()))) return Key::character(*n);
+  if (startsWith(token, kScanPrefix))
+    if (const auto n = codeNumber(token.substr(kScanPrefix.size()))) return Key::scan(*n);
   return std::nullopt;
 }
 
-std::optional<std::string> tokenForKey(const KeyText& key) {
-  if (key.empty()) return "break";
-  for (const NamedKey& named : namedKeys())
+std::string tokenForKey(const Key& key) {
+  if (key.isBreak()) return "break";
+  for (const NamedKey& named : kNamedKeys)
     if (named.key == key) return std::string(named.name);
-  if (key.size() == 1 && key[0] > 32 && key[0] < 127 && key[0] != '#') return key;
-  return std::nullopt;
+  if (key.code() != 0)
+    return typesItself(key.code()) ? key.text() : std::string(kCodePrefix) + std::to_string(key.code());
+  return std::string(kScanPrefix) + std::to_string(key.scanCode());
 }
 
-std::vector<ScriptedKey> demoTitleKeys() { return {{1000, charKey(' ')}, {2000, charKey(' ')}}; }
+std::vector<ScriptedKey> demoTitleKeys() { return {{1000, Key::character(' ')}, {2000, Key::character(' ')}}; }
 
 std::variant<KeyScript, KeyScriptError> parseKeyScript(std::string_view text) {
   KeyScript script;
@@ -67,9 +96,11 @@ std::variant<KeyScript, KeyScriptError> parseKeyScript(std::string_view text) {
   while (!text.empty()) {
     ++lineNumber;
     const std::size_t end = text.find('\n');
-    std::string_view line = trim(text.substr(0, end));
+    const std::string_view whole = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    if (line.empty() || line.front() == '#') continue;
+    const std::string_view line = trim(withoutComment(whole));
+    if (line.empty()) continue;
+    if (script.stopAt) return KeyScriptError{lineNumber, "nothing but comments may follow the stop line"};
 
     std::size_t split = 0;
     while (split < line.size() && !isBlank(line[split])) ++split;
@@ -85,13 +116,25 @@ std::variant<KeyScript, KeyScriptError> parseKeyScript(std::string_view text) {
     if (time < lastTime)
       return KeyScriptError{lineNumber, "time " + std::to_string(time) + " is earlier than the line before (" +
                                             std::to_string(lastTime) + ")"};
-    if (token.empty()) return KeyScriptError{lineNumber, "no key after the time"};
+    if (token.empty()) {
+      if (trim(whole.substr(split)).starts_with('#'))
+        return KeyScriptError{lineNumber, "no key after the time ('#' starts a comment; the # key is 'hash')"};
+      return KeyScriptError{lineNumber, "no key after the time"};
+    }
     if (token.find_first_of(" \t") != std::string_view::npos)
       return KeyScriptError{lineNumber, "more than one key on the line: '" + printable(token) + "'"};
-    const std::optional<KeyText> key = keyForToken(token);
-    if (!key) return KeyScriptError{lineNumber, "unknown key '" + printable(token) + "'"};
-    script.keys.push_back({time, *key});
     lastTime = time;
+    if (token == "stop") {
+      script.stopAt = time;
+      continue;
+    }
+    const std::optional<Key> key = keyForToken(token);
+    if (!key) {
+      if (startsWith(token, kCodePrefix) || startsWith(token, kScanPrefix))
+        return KeyScriptError{lineNumber, "'" + printable(token) + "': N must be a whole number from 1 to 255"};
+      return KeyScriptError{lineNumber, "unknown key '" + printable(token) + "'"};
+    }
+    script.keys.push_back({time, *key});
   }
   return script;
 }

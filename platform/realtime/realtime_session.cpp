@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "platform/headless/headless_host.h"
+#include "platform/files/key_script_file.h"
 #include "platform/files/key_script.h"
 #include "platform/files/png_writer.h"
 
@@ -21,9 +21,9 @@ RealtimeSession::~RealtimeSession() {
 
 std::string RealtimeSession::open() {
   if (!options_.replayPath.empty()) {
-    std::vector<ScriptedKey> keys;
-    if (std::string error = loadKeyScript(options_.replayPath, keys); !error.empty()) return error;
-    clock_.setScript(std::move(keys));
+    KeyScript script;
+    if (std::string error = loadKeyScript(options_.replayPath, script); !error.empty()) return error;
+    clock_.setScript(std::move(script));
   } else if (options_.demo) {
     clock_.setScript(demoTitleKeys());
   }
@@ -80,7 +80,7 @@ Outcome RealtimeSession::finish(std::ostream& errors) {
   }
   if (outcome_.kind == Outcome::Kind::fatal) errors << "ramp-rider: " << outcome_.report << '\n';
   if (!options_.recordPath.empty()) {
-    if (const std::string error = recorder_.save(options_.recordPath); !error.empty())
+    if (const std::string error = recorder_.save(options_.recordPath, recordingStopTime(outcome_, clock_.now())); !error.empty())
       errors << "ramp-rider: " << error << '\n';
   }
   return outcome_;

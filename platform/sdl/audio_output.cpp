@@ -62,11 +62,15 @@ class QuietStandardError {
 
 std::unique_ptr<AudioOutput> AudioOutput::open(Clock& clock, bool muted, std::ostream& errors) {
   QuietStandardError quiet;
+  // A player who asked for no sound is not told that there is none.
+  auto noDevice = [&] {
+    if (!muted) errors << "ramp-rider: no audio device (" << SDL_GetError() << "); playing without sound\n";
+  };
   auto impl = std::make_unique<Impl>(clock);
   impl->feed.setMuted(muted);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     quiet.restore();
-    errors << "ramp-rider: no audio device (" << SDL_GetError() << "); playing without sound\n";
+    noDevice();
     return nullptr;
   }
   SDL_AudioSpec want{};
@@ -81,7 +85,7 @@ std::unique_ptr<AudioOutput> AudioOutput::open(Clock& clock, bool muted, std::os
   impl->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   quiet.restore();
   if (impl->device == 0) {
-    errors << "ramp-rider: no audio device (" << SDL_GetError() << "); playing without sound\n";
+    noDevice();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }

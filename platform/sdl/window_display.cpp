@@ -1,9 +1,59 @@
 #include "platform/sdl/window_display.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace rr {
+namespace {
+
+std::optional<std::string_view> environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string_view>(value) : std::nullopt;
+}
+
+// The size the window system really gave the window, where it can be asked
+// (X11); SDL reports the size it asked for. Xlib is the one SDL loaded already.
+std::optional<WindowSize> systemWindowSize([[maybe_unused]] SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  using GetGeometry = decltype(&XGetGeometry);
+  static const GetGeometry getGeometry = [] {
+    void* xlib = SDL_LoadObject("libX11.so.6");
+    return xlib ? reinterpret_cast<GetGeometry>(SDL_LoadFunction(xlib, "XGetGeometry")) : nullptr;
+  }();
+  if (!getGeometry) return std::nullopt;
+  ::Window root = 0;
+  int x = 0, y = 0;
+  unsigned w = 0, h = 0, border = 0, depth = 0;
+  if (!getGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border, &depth))
+    return std::nullopt;
+  return WindowSize{static_cast<int>(w), static_cast<int>(h)};
+#else
+  return std::nullopt;
+#endif
+}
+
+}  // namespace
+
+std::string missingDisplayText(std::optional<std::string_view> x11, std::optional<std::string_view> wayland,
+                               std::optional<std::string_view> videoDriver) {
+  if ((x11 && !x11->empty()) || (wayland && !wayland->empty()) || (videoDriver && !videoDriver->empty())) return {};
+  auto state = [](const std::optional<std::string_view>& value) { return value ? "empty" : "not set"; };
+  const std::string x11State = state(x11), waylandState = state(wayland);
+  const std::string why = x11State == waylandState
+                              ? "DISPLAY and WAYLAND_DISPLAY are " + x11State
+                              : "DISPLAY is " + x11State + " and WAYLAND_DISPLAY is " + waylandState;
+  return "no display to show it on (" + why + "; try --terminal)";
+}
+
+std::string missingDisplayHere() {
+  return missingDisplayText(environment("DISPLAY"), environment("WAYLAND_DISPLAY"), environment("SDL_VIDEODRIVER"));
+}
 
 std::string WindowDisplay::open(const HostOptions& options) {
   options_ = options;
@@ -72,9 +122,16 @@ bool WindowDisplay::upload() {
 
 void WindowDisplay::present() {
   if (!renderer_) return;
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  const PictureLayout layout = layoutPicture(w, h, options_.squarePixels, options_.integerScale);
+  WindowSize output;
+  SDL_GetRendererOutputSize(renderer_, &output.w, &output.h);
+  // Asked again only when something may have changed it: it is a round trip to the display.
+  if (checkWindowSize_ || !(output == lastOutput_)) {
+    windowSize_ = systemWindowSize(window_);
+    lastOutput_ = output;
+    checkWindowSize_ = false;
+  }
+  const WindowSize visible = visibleOutput(output, windowSize_);
+  const PictureLayout layout = layoutPicture(visible.w, visible.h, options_.squarePixels, options_.integerScale);
   if (!texture_ || !(layout == layout_)) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, layout.picture.w,
@@ -99,14 +156,21 @@ void WindowDisplay::toggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  // Without a window manager the window keeps its size whatever SDL says.
+  checkWindowSize_ = true;
 }
 
 std::vector<std::uint32_t> WindowDisplay::readBack(int& width, int& height) {
   width = height = 0;
   if (!renderer_) return {};
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  WindowSize output;
+  SDL_GetRendererOutputSize(renderer_, &output.w, &output.h);
+  const WindowSize visible = visibleOutput(output, windowSize_);
+  width = visible.w;
+  height = visible.h;
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0) {
+  const SDL_Rect shown{0, 0, width, height};
+  if (SDL_RenderReadPixels(renderer_, &shown, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0) {
     width = height = 0;
     return {};
   }

@@ -4,7 +4,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host_options.h"
@@ -13,6 +15,13 @@
 #include "platform/sdl/window_scaler.h"
 
 namespace rr {
+
+// Why no display is named, from DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER
+// (nullopt: not set), or "" when one is: a set but empty variable names none.
+std::string missingDisplayText(std::optional<std::string_view> x11, std::optional<std::string_view> wayland,
+                               std::optional<std::string_view> videoDriver);
+// The same for this process's environment.
+std::string missingDisplayHere();
 
 class WindowDisplay {
  public:
@@ -33,7 +42,8 @@ class WindowDisplay {
   void present();
   void toggleFullscreen();
 
-  // What the window shows, as 0xRRGGBB a pixel, row by row.
+  // What the window shows, as 0xRRGGBB a pixel, row by row: the part of the
+  // renderer's output that the window system really shows.
   std::vector<std::uint32_t> readBack(int& width, int& height);
 
  private:
@@ -46,6 +56,10 @@ class WindowDisplay {
   SDL_Texture* texture_ = nullptr;
   Uint32 textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
   PictureLayout layout_{};
+  // The window system's own size for the window, asked after a change.
+  WindowSize lastOutput_{};
+  std::optional<WindowSize> windowSize_;
+  bool checkWindowSize_ = true;
   PictureScaler scaler_;
   Raster pixels_{};
   // Raster rows the texture does not show yet (none when top > bottom).

@@ -31,16 +31,12 @@ bool invisibleDriver() {
   return SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
 }
 
-bool displayNamed() {
-  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
-}
-
-constexpr const char* kNoDisplay = "no display to show it on (DISPLAY and WAYLAND_DISPLAY are not set; try --terminal)";
+bool displayNamed() { return missingDisplayHere().empty(); }
 
 struct SdlVideo {
   std::string error;
   SdlVideo() {
-    if (!displayNamed()) error = kNoDisplay;
+    if (!displayNamed()) error = missingDisplayHere();
     else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) error = SDL_GetError();
     else if (invisibleDriver()) {
       const char* x11 = std::getenv("DISPLAY");
@@ -64,7 +60,7 @@ class WindowHost {
   void handle(const SDL_Event& event);
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void handleText(const char* text);
-  void press(const KeyText& key, int id);
+  void press(const Key& key, int id);
   void pressBreak();
   void command(KeyCommand command);
   void gameEnded();
@@ -143,7 +139,7 @@ int WindowHost::run(const GameFunction& game) {
     if (got) handle(event);
     while (state_ != State::done && SDL_PollEvent(&event)) handle(event);
     if (state_ == State::playing)
-      if (const KeyText key = repeat_.due(SDL_GetTicks64()); !key.empty()) session_.platform().keyboard.press(key);
+      if (const auto key = repeat_.due(SDL_GetTicks64())) session_.platform().keyboard.press(*key);
   }
   audio_.reset();
   return outcome_.exitStatus();
@@ -217,7 +213,7 @@ void WindowHost::handleKeyDown(const SDL_KeyboardEvent& key) {
     if (!modifier) leave();
     return;
   }
-  if (!mapped.key.empty()) press(mapped.key, id);
+  if (mapped.key) press(*mapped.key, id);
   else awaitingText_ = true;
 }
 
@@ -225,13 +221,13 @@ void WindowHost::handleText(const char* text) {
   if (lastWasRepeat_ || state_ != State::playing) return;
   const bool fromHeldKey = awaitingText_;
   awaitingText_ = false;
-  for (const KeyText& key : mapTextInput(text)) {
+  for (const Key& key : mapTextInput(text)) {
     if (fromHeldKey) press(key, heldKey_);
     else if (!scripted()) session_.platform().keyboard.press(key);
   }
 }
 
-void WindowHost::press(const KeyText& key, int id) {
+void WindowHost::press(const Key& key, int id) {
   if (state_ != State::playing || scripted()) return;
   session_.platform().keyboard.press(key);
   repeat_.hold(id, key, SDL_GetTicks64());
@@ -246,7 +242,7 @@ void WindowHost::pressBreak() {
     leave();
     return;
   }
-  if (state_ == State::playing) session_.platform().keyboard.pressBreak();
+  if (state_ == State::playing) session_.platform().keyboard.press(Key::breakKey());
   else leave();  // a key after the report
 }
 

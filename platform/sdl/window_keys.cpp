@@ -55,27 +55,27 @@ int controlCode(SDL_Keycode sym) {
 KeyDown mapKeyDown(SDL_Keycode sym, Uint16 mod) {
   const bool ctrl = (mod & KMOD_CTRL) != 0;
   const bool alt = (mod & KMOD_ALT) != 0;
-  if (ctrl && (sym == SDLK_c || sym == SDLK_PAUSE)) return {KeyCommand::breakKey, {}};
+  if (ctrl && (sym == SDLK_c || sym == SDLK_PAUSE)) return {KeyCommand::breakKey, Key::breakKey()};
   if (ctrl && sym == SDLK_m) return {KeyCommand::toggleMute, {}};
   if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)))
     return {KeyCommand::toggleFullscreen, {}};
   if (sym == SDLK_F12 || sym == SDLK_PRINTSCREEN) return {KeyCommand::screenshot, {}};
 
-  if (const int code = controlCode(sym)) return {KeyCommand::none, charKey(static_cast<unsigned char>(code))};
-  if (const int scan = scanCodeOf(sym)) return {KeyCommand::none, scanKey(static_cast<unsigned char>(scan))};
+  if (const int code = controlCode(sym)) return {KeyCommand::none, Key::character(static_cast<unsigned char>(code))};
+  if (const int scan = scanCodeOf(sym)) return {KeyCommand::none, Key::scan(static_cast<unsigned char>(scan))};
   if ((mod & KMOD_NUM) == 0)
-    if (const int scan = keypadScanCode(sym)) return {KeyCommand::none, scanKey(static_cast<unsigned char>(scan))};
+    if (const int scan = keypadScanCode(sym)) return {KeyCommand::none, Key::scan(static_cast<unsigned char>(scan))};
   // Ctrl with a letter types its control code; the text input has nothing for it.
   if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z)
-    return {KeyCommand::none, charKey(static_cast<unsigned char>(sym - SDLK_a + 1))};
+    return {KeyCommand::none, Key::character(static_cast<unsigned char>(sym - SDLK_a + 1))};
   return {};
 }
 
-std::vector<KeyText> mapTextInput(std::string_view utf8) {
-  std::vector<KeyText> keys;
+std::vector<Key> mapTextInput(std::string_view utf8) {
+  std::vector<Key> keys;
   for (const char c : utf8) {
     const auto code = static_cast<unsigned char>(c);
-    if (code >= 0x20 && code < 0x7F) keys.push_back(charKey(code));
+    if (code >= 0x20 && code < 0x7F) keys.push_back(Key::character(code));
   }
   return keys;
 }

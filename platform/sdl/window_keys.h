@@ -5,10 +5,11 @@
 // code 0 and the PC scan code.
 #include <SDL_keycode.h>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/key.h"
 
 namespace rr {
 
@@ -17,7 +18,9 @@ enum class KeyCommand { none, breakKey, toggleMute, toggleFullscreen, screenshot
 
 struct KeyDown {
   KeyCommand command = KeyCommand::none;
-  KeyText key;  // "" when the key has no text of its own (its character comes as text input)
+  // The key (Key::breakKey() with the break command), or none when its
+  // character comes as text input or it is another command.
+  std::optional<Key> key;
 };
 
 // A key going down, by its key code and the modifiers held.
@@ -25,6 +28,6 @@ KeyDown mapKeyDown(SDL_Keycode sym, Uint16 mod);
 
 // The keys of a text input event (UTF-8): one per ASCII character; other
 // characters have no key text on the PC's keyboard here and are dropped.
-std::vector<KeyText> mapTextInput(std::string_view utf8);
+std::vector<Key> mapTextInput(std::string_view utf8);
 
 }  // namespace rr

@@ -2,7 +2,9 @@
 // Where the 320 x 200 picture goes in the window. By default it fills the
 // largest 4:3 area (the original screen's shape) and stays sharp: each pixel
 // is first repeated a whole number of times, then only the remainder is
-// smoothed. Square pixels keep 8:5; integer scaling keeps whole factors only.
+// smoothed. Square pixels keep 8:5; integer scaling keeps whole factors only,
+// chosen apart for columns and rows to stay as near 4:3 as whole numbers allow.
+#include <optional>
 
 namespace rr {
 
@@ -25,6 +27,11 @@ struct WindowSize {
   int w = 0, h = 0;
   bool operator==(const WindowSize&) const = default;
 };
+
+// The part of the renderer's output that is on screen: the window system may
+// keep a window smaller than the renderer believes (full screen refused where
+// no window manager runs), and then only its top-left part shows.
+WindowSize visibleOutput(WindowSize output, std::optional<WindowSize> window);
 
 // The window's first size: `scale` times the picture's shape, or with
 // scale 0 the largest whole multiple that fits in 90 % of the usable display.

@@ -2,23 +2,23 @@
 
 namespace rr {
 
-void KeyRepeat::hold(int id, KeyText key, std::uint64_t now) {
+void KeyRepeat::hold(int id, Key key, std::uint64_t now) {
   id_ = id;
-  key_ = std::move(key);
+  key_ = key;
   next_ = now + kDelayMs;
 }
 
 void KeyRepeat::release(int id) {
-  if (id == id_) key_.clear();
+  if (id == id_) key_.reset();
 }
 
 std::optional<std::uint64_t> KeyRepeat::deadline() const {
-  if (key_.empty()) return std::nullopt;
+  if (!key_) return std::nullopt;
   return next_;
 }
 
-KeyText KeyRepeat::due(std::uint64_t now) {
-  if (key_.empty() || now < next_) return {};
+std::optional<Key> KeyRepeat::due(std::uint64_t now) {
+  if (!key_ || now < next_) return std::nullopt;
   next_ += kIntervalMs;
   if (next_ <= now) next_ = now + kIntervalMs;
   return key_;

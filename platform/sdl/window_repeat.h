@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/keyboard.h"
+#include "platform/key.h"
 
 namespace rr {
 
@@ -15,20 +15,20 @@ class KeyRepeat {
   static constexpr std::uint64_t kIntervalMs = 100;
 
   // The key `id` went down at `now` and gave `key`; it now repeats.
-  void hold(int id, KeyText key, std::uint64_t now);
+  void hold(int id, Key key, std::uint64_t now);
   // Key `id` came up: its repeat ends (another key's goes on).
   void release(int id);
-  void stop() { key_.clear(); }
+  void stop() { key_.reset(); }
 
   // When the next repeat is due, if a key repeats.
   std::optional<std::uint64_t> deadline() const;
-  // The key to press if a repeat is due at `now` ("" otherwise). A host that
-  // woke late gets one repeat, not a burst, and the next one an interval on.
-  KeyText due(std::uint64_t now);
+  // The key to press if a repeat is due at `now`. A host that woke late gets
+  // one repeat, not a burst, and the next one an interval on.
+  std::optional<Key> due(std::uint64_t now);
 
  private:
   int id_ = 0;
-  KeyText key_;
+  std::optional<Key> key_;
   std::uint64_t next_ = 0;
 };
 

@@ -11,7 +11,7 @@ enum Scan : unsigned char {
   pageUp = 73, pageDown = 81, insert = 82, del = 83, f1 = 59,
 };
 
-void scan(std::vector<KeyEvent>& out, unsigned char code) { out.push_back({scanKey(code), false}); }
+void scan(std::vector<Key>& out, unsigned char code) { out.push_back(Key::scan(code)); }
 
 // The key of a cursor key's final byte (CSI and SS3 alike), or 0.
 unsigned char cursorScan(unsigned char final) {
@@ -66,23 +66,23 @@ bool KeyDecoder::pending() const {
   return state_ == State::escape || state_ == State::csi || state_ == State::csiBracket || state_ == State::ss3;
 }
 
-void KeyDecoder::expire(std::vector<KeyEvent>& out) {
-  if (state_ == State::escape) out.push_back({charKey(kEsc), false});
+void KeyDecoder::expire(std::vector<Key>& out) {
+  if (state_ == State::escape) out.push_back(Key::character(kEsc));
   if (pending()) state_ = State::ground;
 }
 
-void KeyDecoder::feed(std::string_view bytes, std::vector<KeyEvent>& out) {
+void KeyDecoder::feed(std::string_view bytes, std::vector<Key>& out) {
   for (char c : bytes) step(static_cast<unsigned char>(c), out);
 }
 
-void KeyDecoder::ground(unsigned char byte, std::vector<KeyEvent>& out) {
+void KeyDecoder::ground(unsigned char byte, std::vector<Key>& out) {
   state_ = State::ground;
   if (byte == kEsc) {
     state_ = State::escape;
   } else if (byte == 3) {
-    out.push_back({{}, true});
+    out.push_back(Key::breakKey());
   } else if (byte == 127 || byte == 8) {
-    out.push_back({charKey(8), false});
+    out.push_back(Key::character(8));
   } else if (byte >= 0xC2 && byte <= 0xF4) {
     // Characters beyond ASCII have no key text on the PC keyboard the game
     // knows: skip the whole character.
@@ -90,11 +90,11 @@ void KeyDecoder::ground(unsigned char byte, std::vector<KeyEvent>& out) {
     state_ = State::utf8;
   } else if (byte != 0 && byte < 0x80) {
     // NUL would read as the start of a scan-code key; stray bytes are dropped.
-    out.push_back({charKey(byte), false});
+    out.push_back(Key::character(byte));
   }
 }
 
-void KeyDecoder::step(unsigned char byte, std::vector<KeyEvent>& out) {
+void KeyDecoder::step(unsigned char byte, std::vector<Key>& out) {
   switch (state_) {
     case State::ground:
       ground(byte, out);
@@ -113,7 +113,7 @@ void KeyDecoder::step(unsigned char byte, std::vector<KeyEvent>& out) {
         startSequence(State::ss3);
       } else {
         // Esc followed by another key (Alt+key sends this): both keys.
-        out.push_back({charKey(kEsc), false});
+        out.push_back(Key::character(kEsc));
         ground(byte, out);
       }
       return;
@@ -154,7 +154,7 @@ void KeyDecoder::step(unsigned char byte, std::vector<KeyEvent>& out) {
   }
 }
 
-void KeyDecoder::endCsi(unsigned char final, std::vector<KeyEvent>& out) {
+void KeyDecoder::endCsi(unsigned char final, std::vector<Key>& out) {
   state_ = State::ground;
   const bool privateMarker = !parameters_.empty() && parameters_[0] >= '<' && parameters_[0] <= '?';
   if (odd_ || privateMarker) return;
@@ -164,19 +164,19 @@ void KeyDecoder::endCsi(unsigned char final, std::vector<KeyEvent>& out) {
   if (code != 0) scan(out, code);
 }
 
-void KeyDecoder::endSs3(unsigned char final, std::vector<KeyEvent>& out) {
+void KeyDecoder::endSs3(unsigned char final, std::vector<Key>& out) {
   state_ = State::ground;
   if (odd_) return;
   if (unsigned char code = cursorScan(final); code != 0) {
     scan(out, code);
   } else if (final >= 'p' && final <= 'y') {
-    out.push_back({charKey(static_cast<unsigned char>('0' + (final - 'p'))), false});  // keypad digits
+    out.push_back(Key::character(static_cast<unsigned char>('0' + (final - 'p'))));  // keypad digits
   } else if (final == 'M') {
-    out.push_back({charKey(13), false});  // keypad Enter
+    out.push_back(Key::character(13));  // keypad Enter
   } else {
     static constexpr std::string_view kKeypad = "j*k+l,m-n.o/X=";
     for (std::size_t i = 0; i + 1 < kKeypad.size(); i += 2)
-      if (kKeypad[i] == final) out.push_back({charKey(static_cast<unsigned char>(kKeypad[i + 1])), false});
+      if (kKeypad[i] == final) out.push_back(Key::character(static_cast<unsigned char>(kKeypad[i + 1])));
   }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Turns the bytes a terminal sends in raw mode into the game's key texts.
+// Turns the bytes a terminal sends in raw mode into keys (Ctrl+C is the break).
 // Escape sequences may arrive cut across reads; the decoder keeps the part it
 // has and waits for the rest, and the host ends that wait after a short time
 // (a lone ESC is then the Esc key). Anything it does not know is dropped
@@ -8,15 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/key.h"
 
 namespace rr {
-
-struct KeyEvent {
-  KeyText key;           // empty for the break key
-  bool isBreak = false;  // Ctrl+C
-  bool operator==(const KeyEvent&) const = default;
-};
 
 class KeyDecoder {
  public:
@@ -24,19 +18,19 @@ class KeyDecoder {
   static constexpr int kSequenceTimeoutMs = 50;
 
   // Decodes the bytes read; the keys they complete are appended to `out`.
-  void feed(std::string_view bytes, std::vector<KeyEvent>& out);
+  void feed(std::string_view bytes, std::vector<Key>& out);
   // A sequence has begun and not ended yet.
   bool pending() const;
   // The rest did not come: a lone ESC becomes the Esc key, a cut-off
   // sequence is dropped.
-  void expire(std::vector<KeyEvent>& out);
+  void expire(std::vector<Key>& out);
 
  private:
   enum class State { ground, escape, csi, csiBracket, ss3, utf8 };
-  void ground(unsigned char byte, std::vector<KeyEvent>& out);
-  void step(unsigned char byte, std::vector<KeyEvent>& out);
-  void endCsi(unsigned char final, std::vector<KeyEvent>& out);
-  void endSs3(unsigned char final, std::vector<KeyEvent>& out);
+  void ground(unsigned char byte, std::vector<Key>& out);
+  void step(unsigned char byte, std::vector<Key>& out);
+  void endCsi(unsigned char final, std::vector<Key>& out);
+  void endSs3(unsigned char final, std::vector<Key>& out);
   void startSequence(State state);
 
   static constexpr std::size_t kMaxParameters = 16;

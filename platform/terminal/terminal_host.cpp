@@ -91,8 +91,8 @@ class Sound {
 
 class TerminalHost {
  public:
-  TerminalHost(RealtimeSession& session, Sound& sound, bool playedBack)
-      : session_(session), sound_(sound), playedBack_(playedBack) {}
+  TerminalHost(RealtimeSession& session, Sound& sound, bool playedBack, ColourMode colours)
+      : session_(session), sound_(sound), playedBack_(playedBack), colours_(colours) {}
   int run(const GameFunction& game, terminal::Size size);
 
  private:
@@ -109,7 +109,7 @@ class TerminalHost {
   void closeNow();
   void handleSignals();
   void readKeys();
-  void dispatch(const std::vector<KeyEvent>& events);
+  void dispatch(const std::vector<Key>& events);
   void write(const std::string& bytes) {
     if (!terminal::writeAll(bytes) && phase_ != Phase::done) closeNow();  // the terminal is gone
   }
@@ -117,6 +117,7 @@ class TerminalHost {
   RealtimeSession& session_;
   Sound& sound_;
   const bool playedBack_;  // a replay or the demo: only the break key counts
+  const ColourMode colours_;
   int wake_[2] = {-1, -1};
   int signals_ = -1;
   Phase phase_ = Phase::playing;
@@ -136,7 +137,7 @@ class TerminalHost {
   KeyDecoder decoder_;
   Steady::time_point sequenceDeadline_;
   BreakCounter breaks_;
-  std::vector<KeyEvent> events_;
+  std::vector<Key> events_;
 };
 
 int TerminalHost::run(const GameFunction& game, terminal::Size size) {
@@ -205,7 +206,7 @@ void TerminalHost::show(bool everything) {
   }
   if (style_) {
     CellGrid next = mapRaster(picture_.pixels, *style_);
-    appendFrameUpdate(out, previous_, next, placement_);
+    appendFrameUpdate(out, previous_, next, placement_, colours_);
     previous_ = std::move(next);
   } else if (everything) {
     out += "\x1b[1;1HPlease make the terminal larger: at least " + sizeText(kBrailleColumns, kBrailleRows) +
@@ -306,12 +307,12 @@ void TerminalHost::readKeys() {
   dispatch(events_);
 }
 
-void TerminalHost::dispatch(const std::vector<KeyEvent>& events) {
+void TerminalHost::dispatch(const std::vector<Key>& events) {
   Keyboard& keyboard = session_.platform().keyboard;
-  for (const KeyEvent& event : events) {
+  for (const Key& event : events) {
     if (phase_ == Phase::done) return;
     const double seconds = std::chrono::duration<double>(Steady::now().time_since_epoch()).count();
-    if (event.isBreak && breaks_.press(seconds)) {
+    if (event.isBreak() && breaks_.press(seconds)) {
       closeNow();
       return;
     }
@@ -319,8 +320,7 @@ void TerminalHost::dispatch(const std::vector<KeyEvent>& events) {
       phase_ = Phase::done;
       return;
     }
-    if (event.isBreak) keyboard.pressBreak();
-    else if (!playedBack_) keyboard.press(event.key);
+    if (event.isBreak() || !playedBack_) keyboard.press(event);
   }
 }
 
@@ -335,6 +335,11 @@ int runTerminal(const HostOptions& options, const GameFunction& game) {
   if (options.tracePath == "-") {
     std::cerr << "ramp-rider: --trace -: standard output is the game's display in the terminal mode; "
                  "write the trace to a file\n";
+    return 2;
+  }
+  const std::optional<ColourMode> colours = colourModeFromEnvironment();
+  if (!colours) {
+    std::cerr << "ramp-rider: " << cannotDrawHereText() << '\n';
     return 2;
   }
   const std::optional<terminal::Size> size = terminal::querySize();
@@ -359,7 +364,7 @@ int runTerminal(const HostOptions& options, const GameFunction& game) {
     return 2;
   }
   Sound sound(session, options);
-  TerminalHost host(session, sound, !options.replayPath.empty() || options.demo);
+  TerminalHost host(session, sound, !options.replayPath.empty() || options.demo, *colours);
   return host.run(game, *size);
 }
 

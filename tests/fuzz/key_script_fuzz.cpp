@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -32,20 +33,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  const auto& keys = std::get<rr::KeyScript>(parsed).keys;
-  check(static_cast<long>(keys.size()) <= lines, "at most one key a line");
+  const rr::KeyScript& script = std::get<rr::KeyScript>(parsed);
+  check(static_cast<long>(script.keys.size()) <= lines, "at most one key a line");
   std::int64_t last = 0;
-  for (const rr::ScriptedKey& key : keys) {
+  for (const rr::ScriptedKey& key : script.keys) {
     check(key.time >= last, "times never go back");
     last = key.time;
-    check(key.key.size() <= 2, "a key text is 0 to 2 characters");
-    // Two characters are always an extended key: code 0 then its scan code.
-    if (key.key.size() == 2) check(key.key[0] == '\0' && key.key[1] != '\0', "extended keys start with code 0");
-    if (key.key.size() == 1) check(key.key[0] != '\0', "a one-character key is not code 0");
+    check(key.key.kind() == rr::Key::Kind::text || key.key.kind() == rr::Key::Kind::breakKey,
+          "a script holds key texts and the break key");
+    // A key text is one code other than 0, or code 0 then a scan code.
+    if (!key.key.isBreak()) check(rr::Key::fromText(key.key.text()) == key.key, "a key text is well formed");
+    // Its token gives it back: a recording of it replays the same key.
+    check(rr::keyForToken(rr::tokenForKey(key.key)) == key.key, "every key has a token that gives it back");
   }
+  if (script.stopAt) check(*script.stopAt >= last, "the stop line comes after every key");
+  // Written out again as a recording writes it, the script reads back the same.
+  std::string again;
+  for (const rr::ScriptedKey& key : script.keys) again += std::to_string(key.time) + ' ' + rr::tokenForKey(key.key) + '\n';
+  if (script.stopAt) again += std::to_string(*script.stopAt) + " stop\n";
+  const auto reparsed = rr::parseKeyScript(again);
+  check(std::holds_alternative<rr::KeyScript>(reparsed) && std::get<rr::KeyScript>(reparsed) == script,
+        "a script written out reads back the same");
 
   // Any token on its own, named or not.
   const std::string_view firstToken = text.substr(0, std::min<std::size_t>(text.find_first_of(" \t\n"), 16));
-  if (const auto key = rr::keyForToken(firstToken)) check(key->size() <= 2, "a token's key is 0 to 2 characters");
+  if (const auto key = rr::keyForToken(firstToken))
+    check(rr::keyForToken(rr::tokenForKey(*key)) == *key, "a token's key has a token that gives it back");
   return 0;
 }

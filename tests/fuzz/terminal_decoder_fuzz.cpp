@@ -12,11 +12,10 @@
 
 namespace {
 
-bool knownKey(const rr::KeyEvent& event) {
-  if (event.isBreak) return event.key.empty();
-  if (event.key.size() == 1) return event.key[0] != '\0' && static_cast<unsigned char>(event.key[0]) < 0x80;
-  if (event.key.size() != 2 || event.key[0] != '\0') return false;
-  const auto scan = static_cast<unsigned char>(event.key[1]);
+bool knownKey(const rr::Key& key) {
+  if (key.isBreak()) return key.kind() == rr::Key::Kind::breakKey;
+  if (key.code() != 0) return key.code() < 0x80;
+  const unsigned char scan = key.scanCode();
   return (scan >= 59 && scan <= 68) || (scan >= 71 && scan <= 73) || scan == 75 || scan == 77 ||
          (scan >= 79 && scan <= 83);
 }
@@ -30,11 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
   rr::KeyDecoder whole;
-  std::vector<rr::KeyEvent> expected;
+  std::vector<rr::Key> expected;
   whole.feed(bytes, expected);
 
   rr::KeyDecoder split;
-  std::vector<rr::KeyEvent> got;
+  std::vector<rr::Key> got;
   for (std::size_t at = 0; at < bytes.size();) {
     seed = seed * 1103515245u + 12345u;
     const std::size_t length = 1 + (seed >> 16) % 9;
@@ -42,13 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at += length;
   }
   if (got != expected) std::abort();
-  for (const rr::KeyEvent& event : got)
+  for (const rr::Key& event : got)
     if (!knownKey(event)) std::abort();
 
   split.expire(got);
   if (split.pending()) std::abort();
   const std::size_t before = got.size();
   split.feed("4", got);
-  if (got.size() != before + 1 || got.back() != rr::KeyEvent{rr::charKey('4'), false}) std::abort();
+  if (got.size() != before + 1 || got.back() != rr::Key::character('4')) std::abort();
   return 0;
 }

@@ -50,5 +50,92 @@ TEST_F(FrameUpdate, AGridOfAnotherSizeIsWrittenWhole) {
   EXPECT_EQ(count(out, "H"), static_cast<std::size_t>(kBrailleRows));  // one move a row
 }
 
+TEST_F(FrameUpdate, TheColourModeChoosesTheEscapes) {
+  const CellGrid before = grid();
+  raster[3 * kScreenWidth + 10] = 2;
+  std::string out;
+  appendFrameUpdate(out, before, grid(), {5, 7}, ColourMode::palette16);
+  EXPECT_EQ(out, "\x1b[7;18H\x1b[30m\x1b[105m\u2580");
+  out.clear();
+  appendFrameUpdate(out, before, grid(), {5, 7}, ColourMode::palette256);
+  EXPECT_EQ(out, "\x1b[7;18H\x1b[38;5;16m\x1b[48;5;207m\u2580");
+}
+
+struct ColourEscape {
+  ColourMode mode;
+  int layer;
+  std::uint8_t colour;
+  const char* escape;
+};
+
+TEST(ColourEscapes, EachDisplayColourInEachMode) {
+  const ColourEscape cases[] = {
+      {ColourMode::trueColour, 38, 0, "\x1b[38;2;0;0;0m"},
+      {ColourMode::trueColour, 48, 1, "\x1b[48;2;85;255;255m"},
+      {ColourMode::trueColour, 38, 2, "\x1b[38;2;255;85;255m"},
+      {ColourMode::trueColour, 48, 3, "\x1b[48;2;255;255;255m"},
+      // The colour cube: 85 is nearest its level 95, 255 its level 255.
+      {ColourMode::palette256, 38, 0, "\x1b[38;5;16m"},
+      {ColourMode::palette256, 38, 1, "\x1b[38;5;87m"},
+      {ColourMode::palette256, 48, 2, "\x1b[48;5;207m"},
+      {ColourMode::palette256, 48, 3, "\x1b[48;5;231m"},
+      // Black, bright cyan, bright magenta, bright white.
+      {ColourMode::palette16, 38, 0, "\x1b[30m"},
+      {ColourMode::palette16, 48, 0, "\x1b[40m"},
+      {ColourMode::palette16, 38, 1, "\x1b[96m"},
+      {ColourMode::palette16, 48, 1, "\x1b[106m"},
+      {ColourMode::palette16, 38, 2, "\x1b[95m"},
+      {ColourMode::palette16, 48, 2, "\x1b[105m"},
+      {ColourMode::palette16, 38, 3, "\x1b[97m"},
+      {ColourMode::palette16, 48, 3, "\x1b[107m"},
+  };
+  for (const ColourEscape& c : cases) {
+    std::string out;
+    appendColour(out, c.layer, c.colour, c.mode);
+    EXPECT_EQ(out, c.escape) << "mode " << static_cast<int>(c.mode) << " layer " << c.layer << " colour "
+                             << int{c.colour};
+  }
+}
+
+struct TerminalCase {
+  std::optional<std::string_view> term, colorterm;
+  std::optional<ColourMode> mode;
+};
+
+TEST(ColourModeFor, FollowsTermAndColorterm) {
+  using M = ColourMode;
+  const auto none = std::nullopt;
+  const TerminalCase cases[] = {
+      // Terminals that cannot move the cursor, whatever COLORTERM says.
+      {none, none, none},
+      {"", "truecolor", none},
+      {"dumb", none, none},
+      {"dumb", "truecolor", none},
+      {"unknown", none, none},
+      // 24-bit where the terminal says so.
+      {"xterm-256color", "truecolor", M::trueColour},
+      {"xterm", "24bit", M::trueColour},
+      {"xterm-direct", none, M::trueColour},
+      // 256 colours where TERM names them; COLORTERM without a depth adds nothing.
+      {"xterm-256color", none, M::palette256},
+      {"tmux-256color", "", M::palette256},
+      {"screen-256color", "yes", M::palette256},
+      // Anything else that can move the cursor: the 16 colours.
+      {"xterm", none, M::palette16},
+      {"linux", none, M::palette16},
+      {"screen", none, M::palette16},
+      {"vt100", "1", M::palette16},
+  };
+  for (const TerminalCase& c : cases)
+    EXPECT_EQ(colourModeFor(c.term, c.colorterm), c.mode)
+        << "TERM=" << c.term.value_or("(unset)") << " COLORTERM=" << c.colorterm.value_or("(unset)");
+}
+
+TEST(ColourModeFor, TheRefusalNamesTheTerminal) {
+  EXPECT_EQ(cannotDrawText(std::nullopt).rfind("TERM is not set: this terminal cannot move the cursor", 0), 0u);
+  EXPECT_EQ(cannotDrawText("").rfind("TERM is empty: ", 0), 0u);
+  EXPECT_EQ(cannotDrawText("dumb").rfind("TERM is 'dumb': ", 0), 0u);
+}
+
 }  // namespace
 }  // namespace rr

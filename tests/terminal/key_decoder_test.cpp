@@ -2,16 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/key_round_trip.h"
+
 namespace rr {
 namespace {
 
-const KeyEvent kBreak{{}, true};
-KeyEvent ch(unsigned char c) { return {charKey(c), false}; }
-KeyEvent sc(unsigned char c) { return {scanKey(c), false}; }
+const Key kBreak = Key::breakKey();
+Key ch(unsigned char c) { return Key::character(c); }
+Key sc(unsigned char c) { return Key::scan(c); }
 
-std::vector<KeyEvent> decode(std::initializer_list<std::string_view> reads) {
+std::vector<Key> decode(std::initializer_list<std::string_view> reads) {
   KeyDecoder decoder;
-  std::vector<KeyEvent> out;
+  std::vector<Key> out;
   for (std::string_view bytes : reads) decoder.feed(bytes, out);
   return out;
 }
@@ -19,7 +21,7 @@ std::vector<KeyEvent> decode(std::initializer_list<std::string_view> reads) {
 struct Case {
   const char* name;
   std::string bytes;
-  std::vector<KeyEvent> keys;
+  std::vector<Key> keys;
 };
 
 class KeySequences : public testing::TestWithParam<Case> {};
@@ -29,7 +31,7 @@ TEST_P(KeySequences, DecodeToKeyTexts) {
   EXPECT_EQ(decode({c.bytes}), c.keys);
   // Byte by byte, as a slow link delivers them: the same keys.
   KeyDecoder decoder;
-  std::vector<KeyEvent> out;
+  std::vector<Key> out;
   for (char b : c.bytes) decoder.feed(std::string_view(&b, 1), out);
   EXPECT_EQ(out, c.keys);
 }
@@ -65,29 +67,67 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyDecoder, SequenceSplitAcrossReadsWaitsForTheRest) {
   KeyDecoder decoder;
-  std::vector<KeyEvent> out;
+  std::vector<Key> out;
   decoder.feed("4\x1b", out);
   EXPECT_TRUE(decoder.pending());
   decoder.feed("[1", out);
   EXPECT_TRUE(decoder.pending());
   decoder.feed("5~6", out);
   EXPECT_FALSE(decoder.pending());
-  EXPECT_EQ(out, (std::vector<KeyEvent>{ch('4'), sc(63), ch('6')}));
+  EXPECT_EQ(out, (std::vector<Key>{ch('4'), sc(63), ch('6')}));
 }
 
 TEST(KeyDecoder, ExpiryMakesALoneEscTheEscKeyAndDropsACutSequence) {
   KeyDecoder decoder;
-  std::vector<KeyEvent> out;
+  std::vector<Key> out;
   decoder.feed("\x1b", out);
   decoder.expire(out);
-  EXPECT_EQ(out, std::vector<KeyEvent>{ch(27)});
+  EXPECT_EQ(out, std::vector<Key>{ch(27)});
   EXPECT_FALSE(decoder.pending());
 
   out.clear();
   decoder.feed("\x1b[1;", out);
   decoder.expire(out);
   decoder.feed("A", out);  // typed after the wait: a key of its own
-  EXPECT_EQ(out, std::vector<KeyEvent>{ch('A')});
+  EXPECT_EQ(out, std::vector<Key>{ch('A')});
+}
+
+}  // namespace
+}  // namespace rr
+
+namespace rr {
+namespace {
+
+// Bytes through the terminal's decoder into a recording, and its headless replay.
+TEST(KeyDecoder, EveryKeyThePlayerPressesReplaysFromTheRecording) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    Key key;
+  } inputs[] = {
+      {"ctrl+a on the first title", "\x01", ch(1)},
+      {"f1 on the second title", "\x1bOP", sc(59)},
+      {"keypad 6 (application mode)", "\x1bOv", ch('6')},
+      {"6", "6", ch('6')},
+      {"ctrl+z", "\x1a", ch(26)},
+      {"keypad 4 (application mode)", "\x1bOt", ch('4')},
+      {"ctrl+q", "\x11", ch(17)},
+      {"f10", "\x1b[21~", sc(68)},
+      {"right", "\x1b[C", sc(77)},
+      {"home", "\x1b[1~", sc(71)},
+      {"backspace", "\x7f", ch(8)},
+      {"keypad enter", "\x1bOM", ch(13)},
+      {"#", "#", ch('#')},
+      {"6 again", "6", ch('6')},
+      {"ctrl+c", "\x03", kBreak},
+  };
+  std::vector<Key> pressed;
+  for (const auto& input : inputs) {
+    const std::vector<Key> keys = decode({input.bytes});
+    ASSERT_EQ(keys, std::vector<Key>{input.key}) << input.name;
+    pressed.push_back(keys[0]);
+  }
+  test::expectRecordingReplays(pressed);
 }
 
 }  // namespace

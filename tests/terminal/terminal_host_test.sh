@@ -48,7 +48,7 @@ start() {
   tm set -g window-size manual
   pane_started=1
   pane_tty=$(tm display -p -t rr '#{pane_tty}')
-  tm send-keys -t rr "clear; ulimit -c 0; ( $exe --terminal --mute ${3:-} --trace $work/trace 2>$work/err; echo \$? >$work/status.tmp; stty -a >$work/stty; mv $work/status.tmp $work/status )" Enter
+  tm send-keys -t rr "clear; ulimit -c 0; ( COLORTERM=truecolor $exe --terminal --mute ${3:-} --trace $work/trace 2>$work/err; echo \$? >$work/status.tmp; stty -a >$work/stty; mv $work/status.tmp $work/status )" Enter
   wait_for "the game to start" game_running
 }
 

@@ -1,0 +1,285 @@
+#include "app/option_table.h"
+
+#include <array>
+#include <cmath>
+#include <ostream>
+#include <stdexcept>
+
+#include "platform/clock.h"
+#include "platform/virtual_clock.h"
+
+namespace rr {
+namespace {
+
+using G = OptionGroup;
+
+constexpr std::array kOptions{
+    OptionDoc{.id = OptionId::window, .group = G::mode, .name = "--window", .help = "play in a window with sound",
+              .modes = inWindow},
+    OptionDoc{.id = OptionId::terminal, .group = G::mode, .name = "--terminal",
+              .help = "play in this terminal, drawn with Unicode characters",
+              .more = "Half blocks show every pixel on a terminal of at least 320 x 100 characters; braille needs "
+                      "160 x 50. The colours follow TERM and COLORTERM: 24-bit where the terminal says it has it, "
+                      "else 256 or 16 colours.",
+              .modes = inTerminal},
+    OptionDoc{.id = OptionId::headless, .group = G::mode, .name = "--headless",
+              .help = "run without display or sound on a virtual clock",
+              .more = "Time passes only when the game waits, so a whole game takes a moment. "
+                      "The same key script always gives the same trace, byte for byte.",
+              .modes = inHeadless},
+    OptionDoc{.id = OptionId::keys, .group = G::option, .name = "--keys", .valueName = "FILE",
+              .help = "the key script to play (- for standard input)",
+              .more = "One key a line: the time in tone units, then the key's name.",
+              .modes = inHeadless, .elsewhere = "use --replay to play a script back", .neededInMode = true},
+    OptionDoc{.id = OptionId::stopAt, .group = G::option, .name = "--stop-at", .valueName = "UNITS",
+              .help = "end the run when this many tone units have passed",
+              .more = "A tone unit is 2048 / 1193180 s.", .modes = inHeadless},
+    OptionDoc{.id = OptionId::trace, .group = G::option, .name = "--trace", .valueName = "FILE",
+              .help = "write one line per service call to FILE (- for standard output)"},
+    OptionDoc{.id = OptionId::screenshot, .group = G::option, .name = "--screenshot", .valueName = "FILE",
+              .help = "write the last picture as a PNG when the run ends"},
+    OptionDoc{.id = OptionId::record, .group = G::option, .name = "--record", .valueName = "FILE",
+              .help = "write the game as played as a key script",
+              .more = "Replaying it with --replay or --keys gives the same game."},
+    OptionDoc{.id = OptionId::replay, .group = G::option, .name = "--replay", .valueName = "FILE",
+              .help = "play a key script back in real time",
+              .more = "Only the break key and closing count while it plays.", .modes = inRealtime,
+              .elsewhere = "use --keys with --headless"},
+    OptionDoc{.id = OptionId::demo, .group = G::option, .name = "--demo", .help = "watch the game play itself to the win"},
+    OptionDoc{.id = OptionId::mute, .group = G::option, .name = "--mute", .help = "no sound (the timing stays the same)",
+              .modes = inRealtime},
+    OptionDoc{.id = OptionId::fullscreen, .group = G::option, .name = "--fullscreen",
+              .help = "start in borderless full screen", .modes = inWindow},
+    OptionDoc{.id = OptionId::scale, .group = G::option, .name = "--scale", .valueName = "N",
+              .help = "start with a window N times the picture (1 to 16)",
+              .more = "Without it the window takes the largest whole multiple that fits the display.",
+              .modes = inWindow},
+    OptionDoc{.id = OptionId::squarePixels, .group = G::option, .name = "--square-pixels",
+              .help = "show square pixels (8:5) instead of the original 4:3 picture", .modes = inWindow},
+    OptionDoc{.id = OptionId::integerScale, .group = G::option, .name = "--integer-scale",
+              .help = "repeat each pixel a whole number of times, sharp, keeping the shape as near 4:3 as whole "
+                      "numbers allow",
+              .more = "Columns and rows get their own factors: 4 x 5 on a 1920 x 1080 screen; in the 960 x 720 "
+                      "window 3 x 3, the nearest shape that fits.",
+              .modes = inWindow},
+    OptionDoc{.id = OptionId::help, .group = G::information, .name = "--help", .shortName = "-h",
+              .help = "show this help and leave"},
+    OptionDoc{.id = OptionId::version, .group = G::information, .name = "--version",
+              .help = "show the version and leave"},
+};
+
+constexpr std::array kConflicts{
+    OptionConflict{OptionId::keys, OptionId::demo},
+    OptionConflict{OptionId::replay, OptionId::demo},
+    OptionConflict{OptionId::record, OptionId::replay},
+};
+
+constexpr std::array kKeys{
+    KeyDoc{"any key", "leaves each of the two title screens"},
+    KeyDoc{"4 / 6", "throttle down / up one notch (top row or keypad)"},
+    KeyDoc{"Ctrl+C, Ctrl+Break",
+           "the break key: ends the game (three presses within a second leave at once, also from a title screen)"},
+    KeyDoc{"Ctrl+M", "sound off and on (window)"},
+    KeyDoc{"Alt+Enter, F11", "full screen on and off (window)"},
+    KeyDoc{"F12, PrtSc", "save a numbered screenshot, ramp-rider-001.png and on, in the current folder (window)"},
+};
+
+constexpr std::array kStatuses{
+    StatusDoc{"0", "after the win, the break key, closing the window or the end of the run's time"},
+    StatusDoc{"1", "after a fatal error in the game (the report reads \"Illegal function call\" or \"Overflow\")"},
+    StatusDoc{"2", "for a bad command line, key script or output place, or a terminal that cannot show the game"},
+};
+
+constexpr std::string_view kSummary = "set the throttle, take off from the ramp and jump a growing row of buses";
+constexpr std::string_view kDefaultMode = "the default is a window, or the terminal when no display is available";
+
+std::string label(const OptionDoc& o) {
+  std::string text(o.shortName);
+  if (!text.empty()) text += ", ";
+  text += o.name;
+  if (!o.valueName.empty()) text += ' ', text += o.valueName;
+  return text;
+}
+
+std::string stopAtDefault() {
+  const long minutes = std::lround(static_cast<double>(defaultStopAt()) * kUnitSeconds / 60);
+  return "default " + std::to_string(defaultStopAt()) + ", about " + std::to_string(minutes) + " minutes";
+}
+
+// The help line of an option: where it applies, what it does, its default.
+std::string helpLine(const OptionDoc& o) {
+  std::string text;
+  if (o.group == G::option && o.modes != inEveryMode) text = modeNames(o.modes) + ": ";
+  text += o.help;
+  if (o.id == OptionId::stopAt) text += " (" + stopAtDefault() + ")";
+  return text;
+}
+
+// Wraps `text` to `width` columns, continuation lines indented by `indent`.
+void appendWrapped(std::string& out, std::string_view text, std::size_t indent, std::size_t width) {
+  std::size_t column = indent;
+  bool first = true;
+  while (!text.empty()) {
+    const std::size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    text = space == std::string_view::npos ? std::string_view{} : text.substr(space + 1);
+    if (!first && column + 1 + word.size() > width) {
+      out += '\n';
+      out.append(indent, ' ');
+      column = indent;
+    } else if (!first) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    first = false;
+  }
+  out += '\n';
+}
+
+void appendEntry(std::string& out, std::string_view left, std::string_view text) {
+  constexpr std::size_t kColumn = 22;
+  out += "  ";
+  out += left;
+  if (left.size() + 2 < kColumn - 1) out.append(kColumn - 2 - left.size(), ' ');
+  else out += "\n" + std::string(kColumn, ' ');
+  appendWrapped(out, text, kColumn, 79);
+}
+
+// Roff text: backslashes doubled, hyphens made real minus signs (options are
+// typed with them), and a line never starting with a control character.
+std::string roff(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\') out += "\\e";
+    else if (c == '-') out += "\\-";
+    else out += c;
+  }
+  if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+  return out;
+}
+
+std::string bold(std::string_view text) { return "\\fB" + roff(text) + "\\fR"; }
+std::string italic(std::string_view text) { return "\\fI" + roff(text) + "\\fR"; }
+
+std::string roffLabel(const OptionDoc& o) {
+  std::string text;
+  if (!o.shortName.empty()) text = bold(o.shortName) + ", ";
+  text += bold(o.name);
+  if (!o.valueName.empty()) text += " " + italic(o.valueName);
+  return text;
+}
+
+// The synopsis line of one mode: every option that does something there.
+std::string synopsis(const OptionDoc& mode, bool automatic) {
+  const unsigned bits = mode.modes;
+  std::string line = ".B ramp\\-rider\n";
+  line += automatic ? "[" + bold(mode.name) + "]" : bold(mode.name);
+  for (const OptionDoc& o : optionTable()) {
+    if (o.group != G::option || (o.modes & bits) == 0) continue;
+    std::string item = bold(o.name);
+    if (!o.valueName.empty()) item += " " + italic(o.valueName);
+    line += o.neededInMode ? " " + item : " [" + item + "]";
+  }
+  return line + "\n.br\n";
+}
+
+}  // namespace
+
+std::span<const OptionDoc> optionTable() { return kOptions; }
+std::span<const OptionConflict> optionConflicts() { return kConflicts; }
+std::span<const KeyDoc> keyTable() { return kKeys; }
+std::span<const StatusDoc> statusTable() { return kStatuses; }
+
+const OptionDoc& optionDoc(OptionId id) {
+  for (const OptionDoc& o : kOptions)
+    if (o.id == id) return o;
+  throw std::logic_error("an option missing from the table");
+}
+
+std::string modeNames(unsigned modes) {
+  std::string text;
+  const std::pair<unsigned, std::string_view> names[] = {
+      {inWindow, "window"}, {inTerminal, "terminal"}, {inHeadless, "headless"}};
+  for (const auto& [bit, name] : names) {
+    if ((modes & bit) == 0) continue;
+    if (!text.empty()) text += ", ";
+    text += name;
+  }
+  return text;
+}
+
+std::int64_t defaultStopAt() { return VirtualClock::kDefaultStopAt; }
+
+std::string usageLine() {
+  std::string modes;
+  for (const OptionDoc& mode : kOptions) {
+    if (mode.group != G::mode) continue;
+    if (!modes.empty()) modes += " | ";
+    modes += mode.name;
+    for (const OptionDoc& o : kOptions)
+      if (o.neededInMode && o.modes == mode.modes) modes += " " + label(o);
+  }
+  return "usage: ramp-rider [" + modes + "] [options]";
+}
+
+std::string helpText() {
+  std::string out;
+  appendWrapped(out, "RAMP-RIDER: " + std::string(kSummary) + ".", 0, 79);
+  out += "\n" + usageLine() + "\n\nModes (" + std::string(kDefaultMode) + "):\n";
+  for (const OptionDoc& o : kOptions)
+    if (o.group == G::mode) appendEntry(out, label(o), helpLine(o));
+  out += "\nOptions:\n";
+  for (const OptionDoc& o : kOptions)
+    if (o.group != G::mode) appendEntry(out, label(o), helpLine(o));
+  out += "\nKeys:\n";
+  for (const KeyDoc& k : kKeys) appendEntry(out, k.keys, k.does);
+  out += "\nExit status:\n";
+  for (const StatusDoc& s : kStatuses) appendEntry(out, s.status, s.meaning);
+  return out;
+}
+
+void writeManPage(std::ostream& out, std::string_view version) {
+  out << ".TH RAMP\\-RIDER 6 \"\" \"ramp\\-rider " << roff(version) << "\" \"Games\"\n";
+  out << ".SH NAME\nramp\\-rider \\- " << roff(kSummary) << "\n";
+  out << ".SH SYNOPSIS\n";
+  for (const OptionDoc& mode : kOptions)
+    if (mode.group == G::mode) out << synopsis(mode, mode.id == OptionId::window);
+  out << ".B ramp\\-rider\n" << bold("--help") << " | " << bold("--version") << "\n";
+  out << ".SH DESCRIPTION\n"
+      << roff("RAMP-RIDER is a small action game. You ride a motorbike along three roads stacked down the screen, "
+              "set the throttle one notch at a time and take off from a ramp at a speed that carries you over a "
+              "row of buses. Every good landing adds a bus; clear nine jumps and ride off the end of the road to win.")
+      << "\n.PP\n"
+      << roff("The game runs in a window with sound, in a terminal, or headless on a virtual clock for tests "
+              "and scripted runs; " + std::string(kDefaultMode) + ".")
+      << "\n.SH OPTIONS\n";
+  for (const OptionDoc& o : kOptions) {
+    out << ".TP\n" << roffLabel(o) << "\n" << roff(helpLine(o)) << ".";
+    if (!o.more.empty()) out << "\n" << roff(o.more);
+    for (const OptionConflict& c : kConflicts) {
+      if (c.a == o.id) out << "\nNot with " << bold(optionDoc(c.b).name) << ".";
+      if (c.b == o.id) out << "\nNot with " << bold(optionDoc(c.a).name) << ".";
+    }
+    out << "\n";
+  }
+  out << ".PP\n"
+      << roff("Each option may be given once. A value that starts with - is taken for a forgotten value "
+              "(write ./-name for such a file); - alone means standard input or output.")
+      << "\n.SH KEYS\n";
+  for (const KeyDoc& k : kKeys) out << ".TP\n" << bold(k.keys) << "\n" << roff(k.does) << "\n";
+  out << ".SH EXIT STATUS\n";
+  for (const StatusDoc& s : kStatuses) out << ".TP\n" << bold(s.status) << "\n" << roff(s.meaning) << "\n";
+  out << ".SH ENVIRONMENT\n"
+      << ".TP\n" << bold("DISPLAY") << ", " << bold("WAYLAND_DISPLAY") << "\n"
+      << roff("the display for the window; without one the game plays in the terminal.") << "\n"
+      << ".TP\n" << bold("TERM") << ", " << bold("COLORTERM") << "\n"
+      << roff("what the terminal can show: COLORTERM=truecolor or 24bit for 24-bit colour, a TERM naming "
+              "256color for 256 colours, else 16 colours; TERM unset, empty, dumb or unknown is refused.")
+      << "\n.SH FILES\n"
+      << ".TP\n" << bold("ramp-rider-NNN.png") << "\n"
+      << roff("screenshots taken with F12 or PrtSc in the window, numbered from 001 in the current folder.") << "\n";
+}
+
+}  // namespace rr

@@ -1,0 +1,74 @@
+#pragma once
+// The command line described once: the parser reads its names from this
+// table, and --help, the usage line and the manual page are written from it,
+// so none of them can tell a different story.
+#include <cstdint>
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace rr {
+
+enum class OptionId {
+  window, terminal, headless,
+  keys, stopAt, trace, screenshot, record, replay, demo, mute,
+  fullscreen, scale, squarePixels, integerScale,
+  help, version,
+};
+
+// Where an option does something; a mode option names its own mode.
+enum ModeBits : unsigned {
+  inWindow = 1u << 0,
+  inTerminal = 1u << 1,
+  inHeadless = 1u << 2,
+  inRealtime = inWindow | inTerminal,
+  inEveryMode = inWindow | inTerminal | inHeadless,
+};
+
+enum class OptionGroup { mode, option, information };
+
+struct OptionDoc {
+  OptionId id;
+  OptionGroup group;
+  std::string_view name{};       // "--keys"
+  std::string_view shortName{};  // "-h", or empty
+  std::string_view valueName{};  // "FILE", or empty for a switch
+  std::string_view help{};       // one line for --help
+  std::string_view more{};       // the manual page's further sentences, or empty
+  unsigned modes = inEveryMode;
+  std::string_view elsewhere{};  // what to use instead outside its modes, or empty
+  bool neededInMode = false;   // its mode cannot run without it (unless --demo)
+};
+
+// Two options that cannot be used together.
+struct OptionConflict {
+  OptionId a, b;
+};
+
+struct KeyDoc {
+  std::string_view keys, does;
+};
+
+struct StatusDoc {
+  std::string_view status, meaning;
+};
+
+std::span<const OptionDoc> optionTable();
+std::span<const OptionConflict> optionConflicts();
+std::span<const KeyDoc> keyTable();
+std::span<const StatusDoc> statusTable();
+const OptionDoc& optionDoc(OptionId id);
+// The mode names where `modes` applies, as a player reads them ("the window and the terminal").
+std::string modeNames(unsigned modes);
+
+// The headless run's time limit when --stop-at is not given, in tone units.
+std::int64_t defaultStopAt();
+
+// "usage: ramp-rider [--window | --terminal | --headless --keys FILE] [options]"
+std::string usageLine();
+std::string helpText();
+// The manual page, section 6, in roff.
+void writeManPage(std::ostream& out, std::string_view version);
+
+}  // namespace rr

@@ -1,0 +1,115 @@
+// The window's display: what it says when no display is named, and full
+// screen on a display without a window manager (Xvfb), where the window keeps
+// its size while SDL believes it has the screen's: the picture must be laid
+// out for the window that shows, bottom road included.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sdl/window_display.h"
+#include "tests/sdl/xvfb_server.h"
+
+namespace rr {
+namespace {
+
+bool onPath(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+struct DisplayNames {
+  std::optional<std::string_view> x11, wayland, driver;
+  const char* text;
+};
+
+TEST(MissingDisplay, NamesWhatIsUnsetAndWhatIsEmpty) {
+  const auto none = std::nullopt;
+  const DisplayNames cases[] = {
+      {none, none, none, "no display to show it on (DISPLAY and WAYLAND_DISPLAY are not set; try --terminal)"},
+      {"", none, none, "no display to show it on (DISPLAY is empty and WAYLAND_DISPLAY is not set; try --terminal)"},
+      {none, "", none, "no display to show it on (DISPLAY is not set and WAYLAND_DISPLAY is empty; try --terminal)"},
+      {"", "", "", "no display to show it on (DISPLAY and WAYLAND_DISPLAY are empty; try --terminal)"},
+      {":0", none, none, ""},
+      {"", "wayland-0", none, ""},
+      {none, none, "offscreen", ""},
+  };
+  for (const DisplayNames& c : cases)
+    EXPECT_EQ(missingDisplayText(c.x11, c.wayland, c.driver), c.text)
+        << "DISPLAY=" << c.x11.value_or("(unset)") << " WAYLAND_DISPLAY=" << c.wayland.value_or("(unset)");
+}
+
+class WindowFullscreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(server_.start()) << "Xvfb did not start";
+    for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"})
+      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+    ::setenv("DISPLAY", server_.display().c_str(), 1);
+    ::unsetenv("SDL_VIDEODRIVER");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    video_ = true;
+  }
+  void TearDown() override {
+    display_.close();
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    server_.stop();
+    ::unsetenv("DISPLAY");
+    for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+  }
+  // A few frames with the events handled, as the host's loop would.
+  void settle() {
+    for (int i = 0; i < 10; ++i) {
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) {
+      }
+      display_.present();
+      SDL_Delay(10);
+    }
+  }
+  // The lowest row of what the window shows that is not black, or -1.
+  int lowestLitRow(int& width, int& height) {
+    const auto pixels = display_.readBack(width, height);
+    for (int y = height - 1; y >= 0; --y)
+      for (int x = 0; x < width; ++x)
+        if (pixels[static_cast<std::size_t>(y) * width + x] != 0) return y;
+    return -1;
+  }
+
+  test::Xvfb server_;
+  std::vector<std::pair<std::string, std::string>> saved_;
+  bool video_ = false;
+  WindowDisplay display_;
+};
+
+TEST_F(WindowFullscreen, ThePictureFitsTheWindowThatShows) {
+  HostOptions options;
+  options.scale = 3;  // 960 x 720 on Xvfb's 1024 x 768 screen
+  ASSERT_EQ(display_.open(options), "");
+  Raster raster{};
+  for (int x = 0; x < kScreenWidth; ++x) raster[static_cast<std::size_t>((kScreenHeight - 1) * kScreenWidth + x)] = 3;
+  display_.show(raster);
+  settle();
+  int width = 0, height = 0;
+  EXPECT_EQ(lowestLitRow(width, height), 719);
+  EXPECT_EQ(width, 960);
+  EXPECT_EQ(height, 720);
+
+  // No window manager runs on this server, so the window stays 960 x 720
+  // while SDL takes it for the 1024 x 768 screen.
+  for (const char* when : {"in full screen", "back from full screen"}) {
+    display_.toggleFullscreen();
+    settle();
+    EXPECT_EQ(lowestLitRow(width, height), 719) << when << ": the bottom road is not at the window's bottom";
+    EXPECT_EQ(width, 960) << when;
+    EXPECT_EQ(height, 720) << when;
+  }
+}
+
+}  // namespace
+}  // namespace rr

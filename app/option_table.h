@@ -14,7 +14,8 @@ enum class OptionId {
   window, terminal, headless,
   keys, stopAt, trace, screenshot, record, replay, demo, mute,
   fullscreen, scale, squarePixels, integerScale,
-  help, version,
+  colours, scanlines, speed, noPauseOnFocusLoss, config,
+  printConfig, help, version,
 };
 
 // Where an option does something; a mode option names its own mode.

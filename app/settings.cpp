@@ -124,9 +124,14 @@ std::string quotedList(const std::vector<std::string>& names) {
   std::string out = "[";
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i) out += ", ";
-    std::ostringstream quoted;
-    quoted << toml::value<std::string>(names[i]);
-    out += quoted.str();
+    // Names are printable ASCII (they were checked when read), so only the
+    // quote and the backslash need escaping.
+    out += '"';
+    for (const char c : names[i]) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
   }
   return out + ']';
 }

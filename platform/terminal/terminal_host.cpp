@@ -91,8 +91,8 @@ class Sound {
 
 class TerminalHost {
  public:
-  TerminalHost(RealtimeSession& session, Sound& sound, bool playedBack, ColourMode colours)
-      : session_(session), sound_(sound), playedBack_(playedBack), colours_(colours) {}
+  TerminalHost(RealtimeSession& session, Sound& sound, bool playedBack, ColourMode colours, const Palette& palette)
+      : session_(session), sound_(sound), playedBack_(playedBack), colours_(colours), palette_(palette) {}
   int run(const GameFunction& game, terminal::Size size);
 
  private:
@@ -118,6 +118,7 @@ class TerminalHost {
   Sound& sound_;
   const bool playedBack_;  // a replay or the demo: only the break key counts
   const ColourMode colours_;
+  const Palette& palette_;  // the monitor's colours
   int wake_[2] = {-1, -1};
   int signals_ = -1;
   Phase phase_ = Phase::playing;
@@ -206,7 +207,7 @@ void TerminalHost::show(bool everything) {
   }
   if (style_) {
     CellGrid next = mapRaster(picture_.pixels, *style_);
-    appendFrameUpdate(out, previous_, next, placement_, colours_);
+    appendFrameUpdate(out, previous_, next, placement_, colours_, palette_);
     previous_ = std::move(next);
   } else if (everything) {
     out += "\x1b[1;1HPlease make the terminal larger: at least " + sizeText(kBrailleColumns, kBrailleRows) +
@@ -364,7 +365,7 @@ int runTerminal(const HostOptions& options, const GameFunction& game) {
     return 2;
   }
   Sound sound(session, options);
-  TerminalHost host(session, sound, !options.replayPath.empty() || options.demo, *colours);
+  TerminalHost host(session, sound, !options.replayPath.empty() || options.demo, *colours, paletteOf(options.colours));
   return host.run(game, *size);
 }
 

@@ -3,8 +3,9 @@
 // and an idle title screen beside it, and prints the pacing (from the trace's
 // measured times), the CPU time and the peak memory of each.
 //
-//   window_pacing [SECONDS] [--integer-scale] [--square-pixels]
-//   (default 65 s of riding, the default sharp 4:3 picture)
+//   window_pacing [SECONDS] [--integer-scale] [--square-pixels] [--4k]
+//   (default 65 s of riding, the default sharp 4:3 picture in a 960 x 720
+//   window; --4k: full screen on a 3840 x 2160 display)
 #include <SDL.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -49,6 +50,8 @@ int playChild(const std::string& tracePath, double seconds, const std::string& d
   options.tracePath = tracePath;
   options.integerScale = display.find('i') != std::string::npos;
   options.squarePixels = display.find('s') != std::string::npos;
+  options.fullscreen = display.find('f') != std::string::npos;
+  options.scale = options.fullscreen ? 0 : 3;
   auto game = [seconds](rr::Platform& p) {
     std::thread([] {
       std::this_thread::sleep_for(500ms);
@@ -65,9 +68,11 @@ int playChild(const std::string& tracePath, double seconds, const std::string& d
 }
 
 // The first title screen, untouched.
-int titleChild(double seconds) {
+int titleChild(double seconds, const std::string& display) {
   rr::HostOptions options;
   options.mode = rr::HostOptions::Mode::window;
+  options.fullscreen = display.find('f') != std::string::npos;
+  options.scale = options.fullscreen ? 0 : 3;
   return rr::runWindow(options, [seconds](rr::Platform& p) {
     pushQuitAfter(Seconds(seconds));
     rr::runGame(p);
@@ -133,7 +138,7 @@ int main(int argc, char** argv) {
     const std::string role = argv[2];
     const double seconds = std::atof(argv[3]);
     if (role == "play") return playChild(argv[4], seconds, argc > 5 ? argv[5] : "");
-    if (role == "title") return titleChild(seconds);
+    if (role == "title") return titleChild(seconds, argc > 4 ? argv[4] : "");
     return blankChild(seconds);
   }
   double seconds = 65;
@@ -141,13 +146,15 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--integer-scale") == 0) display += 'i';
     else if (std::strcmp(argv[i], "--square-pixels") == 0) display += 's';
+    else if (std::strcmp(argv[i], "--4k") == 0) display += 'f';
     else if ((seconds = std::atof(argv[i])) < 1) {
-      std::fprintf(stderr, "usage: window_pacing [SECONDS] [--integer-scale] [--square-pixels]\n");
+      std::fprintf(stderr, "usage: window_pacing [SECONDS] [--integer-scale] [--square-pixels] [--4k]\n");
       return 2;
     }
   }
   rr::test::Xvfb xvfb;
-  if (!xvfb.start()) {
+  const bool full = display.find('f') != std::string::npos;
+  if (!xvfb.start(full ? "3840x2160x24" : "1024x768x24")) {
     std::fprintf(stderr, "window_pacing: cannot start Xvfb (apt-get install xvfb)\n");
     return 2;
   }
@@ -156,13 +163,14 @@ int main(int argc, char** argv) {
   const std::string trace = (std::filesystem::temp_directory_path() /
                              ("window-pacing-" + std::to_string(::getpid()) + ".trace")).string();
   const std::string length = std::to_string(seconds);
-  std::printf("window_pacing: %.0f s of riding on Xvfb %s\n", seconds, std::getenv("DISPLAY"));
+  std::printf("window_pacing: %.0f s of riding on Xvfb %s, %s\n", seconds, std::getenv("DISPLAY"),
+              full ? "full screen at 3840 x 2160" : "a 960 x 720 window");
   std::fflush(stdout);
 
   Child children[] = {{"playing"}, {"title screen"}, {"blank SDL2 window, 12 presents/s"}};
   const auto start = std::chrono::steady_clock::now();
   children[0].pid = spawn({"window_pacing", "--child", "play", length, trace, display});
-  children[1].pid = spawn({"window_pacing", "--child", "title", length});
+  children[1].pid = spawn({"window_pacing", "--child", "title", length, display});
   children[2].pid = spawn({"window_pacing", "--child", "blank", length});
   for (int left = 3; left > 0; --left) {
     int status = 0;

@@ -57,9 +57,13 @@ std::string missingDisplayHere() {
 
 std::string WindowDisplay::open(const HostOptions& options) {
   options_ = options;
-  // The software renderer with framebuffer acceleration off: on a display
-  // without a GPU (Xvfb, llvmpipe) SDL's OpenGL path costs several times as much.
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  scaler_.setPalette(paletteOf(options.colours));
+  scaler_.setScanlines(options.scanlines);
+  // Drawn straight into the window's own pixels, and only the changed rows
+  // sent to the display: no renderer, no texture, no second picture-sized
+  // buffer. With acceleration off SDL keeps the window's pixels in shared
+  // memory with the X server (on a display without a GPU, as Xvfb, SDL's
+  // OpenGL path costs several times as much).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
   SDL_Rect bounds{0, 0, 1024, 768};
@@ -70,26 +74,19 @@ std::string WindowDisplay::open(const HostOptions& options) {
   window_ = SDL_CreateWindow("RAMP-RIDER", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
   if (!window_) return std::string("cannot create the window: ") + SDL_GetError();
   SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
+  if (!SDL_GetWindowSurface(window_)) {
     std::string error = std::string("cannot draw in the window: ") + SDL_GetError();
     close();
     return error;
   }
-  // Drawn in the window's own format the copy to it is a plain copy.
-  const Uint32 windowFormat = SDL_GetWindowPixelFormat(window_);
-  if (windowFormat == SDL_PIXELFORMAT_RGB888) textureFormat_ = windowFormat;
   if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
   return {};
 }
 
 void WindowDisplay::close() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
+  surface_ = nullptr;
 }
 
 void WindowDisplay::show(const Raster& pixels) {
@@ -103,27 +100,34 @@ void WindowDisplay::show(const Raster& pixels) {
   pixels_ = pixels;
 }
 
-bool WindowDisplay::upload() {
-  if (staleTop_ > staleBottom_) return true;
-  int first = 0, last = -1;
-  scaler_.outputRows(staleTop_, staleBottom_, first, last);
-  if (first <= last) {
-    const SDL_Rect rows{0, first, scaler_.width(), last - first + 1};
-    void* data = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, &rows, &data, &pitch) != 0) return false;
-    scaler_.draw(pixels_, first, last, static_cast<std::uint32_t*>(data), pitch / 4);
-    SDL_UnlockTexture(texture_);
+bool WindowDisplay::drawRows(int first, int last) {
+  if (first > last) return true;
+  const PixelRect& at = layout_.picture;
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+  auto* base = static_cast<std::uint8_t*>(surface_->pixels);
+  if (directFormat_) {
+    auto* out = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(at.y + first) * surface_->pitch) + at.x;
+    scaler_.draw(pixels_, first, last, out, surface_->pitch / 4);
+  } else {
+    // Another pixel format: drawn a row at a time and converted.
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(scaler_.width()));
+    const int bytes = surface_->format->BytesPerPixel;
+    for (int y = first; y <= last; ++y) {
+      scaler_.draw(pixels_, y, y, row.data(), scaler_.width());
+      SDL_ConvertPixels(scaler_.width(), 1, SDL_PIXELFORMAT_RGB888, row.data(), scaler_.width() * 4,
+                        surface_->format->format,
+                        base + static_cast<std::ptrdiff_t>(at.y + y) * surface_->pitch + at.x * bytes, surface_->pitch);
+    }
   }
-  staleTop_ = kScreenHeight;
-  staleBottom_ = -1;
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   return true;
 }
 
 void WindowDisplay::present() {
-  if (!renderer_) return;
-  WindowSize output;
-  SDL_GetRendererOutputSize(renderer_, &output.w, &output.h);
+  if (!window_) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  const WindowSize output{surface->w, surface->h};
   // Asked again only when something may have changed it: it is a round trip to the display.
   if (checkWindowSize_ || !(output == lastOutput_)) {
     windowSize_ = systemWindowSize(window_);
@@ -132,23 +136,32 @@ void WindowDisplay::present() {
   }
   const WindowSize visible = visibleOutput(output, windowSize_);
   const PictureLayout layout = layoutPicture(visible.w, visible.h, options_.squarePixels, options_.integerScale);
-  if (!texture_ || !(layout == layout_)) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, layout.picture.w,
-                                 layout.picture.h);
-    if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  if (surface != surface_ || !(layout == layout_) || !(visible == drawnSize_)) {
+    surface_ = surface;
     layout_ = layout;
+    drawnSize_ = visible;
     scaler_.setLayout(layout);
-    staleTop_ = 0;
-    staleBottom_ = kScreenHeight - 1;
+    directFormat_ = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                    surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+    everything_ = true;
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (texture_ && upload()) {
-    const SDL_Rect target{layout.picture.x, layout.picture.y, layout.picture.w, layout.picture.h};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  if (everything_) {
+    // The borders black, the whole picture drawn, all of it sent.
+    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    if (!drawRows(0, scaler_.height() - 1)) return;
+    SDL_UpdateWindowSurface(window_);
+    everything_ = false;
+  } else if (staleTop_ <= staleBottom_) {
+    // Only the output rows the changed raster rows reach.
+    int first = 0, last = -1;
+    scaler_.outputRows(staleTop_, staleBottom_, first, last);
+    if (first > last) return;
+    if (!drawRows(first, last)) return;
+    const SDL_Rect rows{layout_.picture.x, layout_.picture.y + first, layout_.picture.w, last - first + 1};
+    SDL_UpdateWindowSurfaceRects(window_, &rows, 1);
   }
-  SDL_RenderPresent(renderer_);
+  staleTop_ = kScreenHeight;
+  staleBottom_ = -1;
 }
 
 void WindowDisplay::toggleFullscreen() {
@@ -158,22 +171,21 @@ void WindowDisplay::toggleFullscreen() {
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
   // Without a window manager the window keeps its size whatever SDL says.
   checkWindowSize_ = true;
+  everything_ = true;
 }
 
 std::vector<std::uint32_t> WindowDisplay::readBack(int& width, int& height) {
   width = height = 0;
-  if (!renderer_) return {};
-  WindowSize output;
-  SDL_GetRendererOutputSize(renderer_, &output.w, &output.h);
-  const WindowSize visible = visibleOutput(output, windowSize_);
+  if (!window_ || !surface_) return {};
+  const WindowSize visible = drawnSize_;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(visible.w) * visible.h);
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return {};
+  const int converted = SDL_ConvertPixels(visible.w, visible.h, surface_->format->format, surface_->pixels,
+                                          surface_->pitch, SDL_PIXELFORMAT_ARGB8888, pixels.data(), visible.w * 4);
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  if (converted != 0) return {};
   width = visible.w;
   height = visible.h;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-  const SDL_Rect shown{0, 0, width, height};
-  if (SDL_RenderReadPixels(renderer_, &shown, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0) {
-    width = height = 0;
-    return {};
-  }
   for (auto& p : pixels) p &= 0xFFFFFFu;
   return pixels;
 }

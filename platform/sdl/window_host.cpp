@@ -180,7 +180,10 @@ void WindowHost::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: repeat_.stop(); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESTORED: dirty_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+          display_.invalidate();
+          dirty_ = true;
+          break;
         default: break;
       }
       break;

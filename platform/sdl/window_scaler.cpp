@@ -9,11 +9,6 @@
 namespace rr {
 namespace {
 
-std::uint32_t colourOf(int c) {
-  const Rgb& rgb = kPalette[c & 3];
-  return std::uint32_t{rgb.r} << 16 | std::uint32_t{rgb.g} << 8 | rgb.b;
-}
-
 std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
   if (a == b || weight == 0) return a;
   const std::uint32_t keep = 256 - weight;
@@ -52,6 +47,10 @@ void PictureScaler::setLayout(const PictureLayout& layout) {
   rows_ = taps(kScreenHeight, layout.factorY, layout.picture.h);
 }
 
+void PictureScaler::setPalette(const Palette& palette) {
+  for (std::size_t i = 0; i < colours_.size(); ++i) colours_[i] = packRgb(palette[i]);
+}
+
 void PictureScaler::outputRows(int top, int bottom, int& first, int& last) const {
   first = height();
   last = -1;
@@ -66,10 +65,11 @@ void PictureScaler::outputRows(int top, int bottom, int& first, int& last) const
 
 void PictureScaler::sourceRow(const Raster& raster, int y, std::uint32_t* out) const {
   const std::uint8_t* row = &raster[static_cast<std::size_t>(y) * kScreenWidth];
-  for (const Tap& tap : columns_) *out++ = blend(colourOf(row[tap.a]), colourOf(row[tap.b]), tap.weight);
+  for (const Tap& tap : columns_) *out++ = blend(colours_[row[tap.a] & 3], colours_[row[tap.b] & 3], tap.weight);
 }
 
 void PictureScaler::draw(const Raster& raster, int first, int last, std::uint32_t* out, int pitchPixels) const {
+  std::uint32_t* const start = out;
   const std::size_t w = columns_.size();
   std::vector<std::uint32_t> upper(w), lower(w);
   int upperRow = -1, lowerRow = -1;
@@ -93,6 +93,11 @@ void PictureScaler::draw(const Raster& raster, int first, int last, std::uint32_
     if (lowerRow != tap.b) sourceRow(raster, tap.b, lower.data()), lowerRow = tap.b;
     for (std::size_t x = 0; x < w; ++x) out[x] = blend(upper[x], lower[x], tap.weight);
   }
+  // Darkened afterwards: the rows above were copied undarkened.
+  out = start;
+  for (int i = first; i <= last; ++i, out += pitchPixels)
+    if (scanlineRow(i))
+      for (std::size_t x = 0; x < w; ++x) out[x] = (out[x] >> 1 & 0x7F7F7Fu) + (out[x] >> 2 & 0x3F3F3Fu);
 }
 
 }  // namespace rr

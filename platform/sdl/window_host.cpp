@@ -13,6 +13,7 @@
 #include "platform/realtime/realtime_session.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/window_display.h"
+#include "platform/sdl/window_gamepad.h"
 #include "platform/sdl/window_keys.h"
 #include "platform/sdl/window_repeat.h"
 #include "platform/sdl/window_screenshot.h"
@@ -51,7 +52,7 @@ struct SdlVideo {
 class WindowHost {
  public:
   WindowHost(const HostOptions& options, const WindowProbe& probe)
-      : options_(options), probe_(probe), session_(options) {}
+      : options_(options), probe_(probe), session_(options), padRules_(options.bindings) {}
   int run(const GameFunction& game);
 
  private:
@@ -60,6 +61,7 @@ class WindowHost {
   void handle(const SDL_Event& event);
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void handleText(const char* text);
+  void handlePadButton(const SDL_ControllerButtonEvent& button);
   void press(const Key& key, int id);
   void pressBreak();
   void command(KeyCommand command);
@@ -89,6 +91,8 @@ class WindowHost {
   bool awaitingText_ = false; // its character comes as text input
   bool lastWasRepeat_ = false;
   std::deque<Uint64> breaks_;
+  PadRules padRules_;
+  Gamepads gamepads_;
 };
 
 void pushUserEvent(Uint32 type) {
@@ -112,6 +116,7 @@ int WindowHost::run(const GameFunction& game) {
     return 2;
   }
   finishedEvent_ = pictureEvent_ + 1;
+  gamepads_.open();  // a build of SDL without game controllers still plays with the keys
   audio_ = AudioOutput::open(session_.clock(), options_.mute, std::cerr);
   if (audio_) session_.platform().speaker.setSink(audio_.get());
   SDL_StartTextInput();
@@ -170,7 +175,17 @@ void WindowHost::handle(const SDL_Event& event) {
     gameEnded();
     return;
   }
+  if (gamepads_.handle(event, padRules_)) {
+    if (event.type == SDL_CONTROLLERDEVICEREMOVED) repeat_.stop();
+    return;
+  }
   switch (event.type) {
+    case SDL_CONTROLLERBUTTONDOWN: handlePadButton(event.cbutton); break;
+    case SDL_CONTROLLERBUTTONUP:
+      if (const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(event.cbutton.button)))
+        padRules_.up(event.cbutton.which, name);
+      repeat_.release(padRepeatId(event.cbutton.which, event.cbutton.button));
+      break;
     case SDL_QUIT:
       leave();
       break;
@@ -218,6 +233,29 @@ void WindowHost::handleKeyDown(const SDL_KeyboardEvent& key) {
   }
   if (mapped.key) press(*mapped.key, id);
   else awaitingText_ = true;
+}
+
+void WindowHost::handlePadButton(const SDL_ControllerButtonEvent& button) {
+  const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button.button));
+  if (!name) return;
+  const PadAction action = padRules_.down(button.which, name);
+  switch (action.kind) {
+    case PadAction::Kind::none: break;
+    case PadAction::Kind::breakKey: pressBreak(); break;
+    case PadAction::Kind::key:
+      repeat_.stop();
+      if (state_ == State::ending) leave();  // a key after the report
+      else press(action.key, padRepeatId(button.which, button.button));
+      break;
+    case PadAction::Kind::command:
+      switch (action.command) {
+        case Action::fullscreen: command(KeyCommand::toggleFullscreen); break;
+        case Action::screenshot: command(KeyCommand::screenshot); break;
+        case Action::mute: command(KeyCommand::toggleMute); break;
+        default: break;  // pause: the session's
+      }
+      break;
+  }
 }
 
 void WindowHost::handleText(const char* text) {

@@ -26,7 +26,7 @@ TEST(PlaybackTimeline, PausesAndSpeedsMapWallTimeToPacedTime) {
        [](PlaybackTimeline& t) { t.pause(10), t.setSpeed(2, 20), t.resume(30); },
        {{30, 10}, {35, 20}}},
       {"two pauses", [](PlaybackTimeline& t) { t.pause(10), t.resume(20), t.pause(30), t.resume(45); },
-       {{45, 25}, {50, 30}}},
+       {{45, 20}, {50, 25}}},
       {"a second pause or resume changes nothing",
        [](PlaybackTimeline& t) { t.pause(10), t.pause(15), t.resume(20), t.resume(25); }, {{30, 20}}},
       {"speeds beyond the row are held to it", [](PlaybackTimeline& t) { t.setSpeed(100, 0); }, {{1, 8}}},

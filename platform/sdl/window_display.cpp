@@ -91,36 +91,54 @@ void WindowDisplay::close() {
 
 void WindowDisplay::show(const Raster& pixels) {
   for (int y = 0; y < kScreenHeight; ++y) {
-    const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth;
-    if (std::memcmp(&pixels_[at], &pixels[at], kScreenWidth) != 0) {
-      staleTop_ = std::min(staleTop_, y);
-      staleBottom_ = std::max(staleBottom_, y);
-    }
+    const std::uint8_t* was = &pixels_[static_cast<std::size_t>(y) * kScreenWidth];
+    const std::uint8_t* now = &pixels[static_cast<std::size_t>(y) * kScreenWidth];
+    if (std::memcmp(was, now, kScreenWidth) == 0) continue;
+    int left = 0, right = kScreenWidth - 1;
+    while (was[left] == now[left]) ++left;
+    while (was[right] == now[right]) --right;
+    Span& stale = stale_[static_cast<std::size_t>(y)];
+    stale.left = std::min(stale.left, left);
+    stale.right = std::max(stale.right, right);
   }
   pixels_ = pixels;
 }
 
-bool WindowDisplay::drawRows(int first, int last) {
-  if (first > last) return true;
+void WindowDisplay::markAllStale() {
+  for (Span& span : stale_) span = {0, kScreenWidth - 1};
+}
+
+bool WindowDisplay::draw(int first, int last, int firstX, int lastX) {
+  if (first > last || firstX > lastX) return true;
   const PixelRect& at = layout_.picture;
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
   auto* base = static_cast<std::uint8_t*>(surface_->pixels);
+  const int bytes = surface_->format->BytesPerPixel;
+  auto* corner = base + static_cast<std::ptrdiff_t>(at.y + first) * surface_->pitch + (at.x + firstX) * bytes;
   if (directFormat_) {
-    auto* out = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(at.y + first) * surface_->pitch) + at.x;
-    scaler_.draw(pixels_, first, last, out, surface_->pitch / 4);
+    scaler_.draw(pixels_, first, last, firstX, lastX, reinterpret_cast<std::uint32_t*>(corner), surface_->pitch / 4);
   } else {
     // Another pixel format: drawn a row at a time and converted.
-    std::vector<std::uint32_t> row(static_cast<std::size_t>(scaler_.width()));
-    const int bytes = surface_->format->BytesPerPixel;
-    for (int y = first; y <= last; ++y) {
-      scaler_.draw(pixels_, y, y, row.data(), scaler_.width());
-      SDL_ConvertPixels(scaler_.width(), 1, SDL_PIXELFORMAT_RGB888, row.data(), scaler_.width() * 4,
-                        surface_->format->format,
-                        base + static_cast<std::ptrdiff_t>(at.y + y) * surface_->pitch + at.x * bytes, surface_->pitch);
+    const int w = lastX - firstX + 1;
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(w));
+    for (int y = first; y <= last; ++y, corner += surface_->pitch) {
+      scaler_.draw(pixels_, y, y, firstX, lastX, row.data(), w);
+      SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGB888, row.data(), w * 4, surface_->format->format, corner,
+                        surface_->pitch);
     }
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   return true;
+}
+
+void WindowDisplay::fillBorders() {
+  const PixelRect& p = layout_.picture;
+  const int w = surface_->w, h = surface_->h;
+  const SDL_Rect borders[] = {{0, 0, w, p.y},
+                              {0, p.y + p.h, w, h - p.y - p.h},
+                              {0, p.y, p.x, p.h},
+                              {p.x + p.w, p.y, w - p.x - p.w, p.h}};
+  SDL_FillRects(surface_, borders, 4, SDL_MapRGB(surface_->format, 0, 0, 0));
 }
 
 void WindowDisplay::present() {
@@ -145,23 +163,41 @@ void WindowDisplay::present() {
                     surface->format->format == SDL_PIXELFORMAT_ARGB8888;
     everything_ = true;
   }
+  if (everything_) markAllStale();
   if (everything_) {
     // The borders black, the whole picture drawn, all of it sent.
-    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
-    if (!drawRows(0, scaler_.height() - 1)) return;
+    fillBorders();
+    if (!draw(0, scaler_.height() - 1, 0, scaler_.width() - 1)) return;
     SDL_UpdateWindowSurface(window_);
     everything_ = false;
-  } else if (staleTop_ <= staleBottom_) {
-    // Only the output rows the changed raster rows reach.
-    int first = 0, last = -1;
-    scaler_.outputRows(staleTop_, staleBottom_, first, last);
-    if (first > last) return;
-    if (!drawRows(first, last)) return;
-    const SDL_Rect rows{layout_.picture.x, layout_.picture.y + first, layout_.picture.w, last - first + 1};
-    SDL_UpdateWindowSurfaceRects(window_, &rows, 1);
+  } else {
+    // Each run of changed raster rows, as wide as its changes, drawn and sent
+    // on its own: the cost follows the change, not the window.
+    std::vector<SDL_Rect> rects;
+    for (int top = 0; top < kScreenHeight;) {
+      if (stale_[static_cast<std::size_t>(top)].empty()) {
+        ++top;
+        continue;
+      }
+      Span band = stale_[static_cast<std::size_t>(top)];
+      int bottom = top;
+      while (bottom + 1 < kScreenHeight && !stale_[static_cast<std::size_t>(bottom + 1)].empty()) {
+        ++bottom;
+        band.left = std::min(band.left, stale_[static_cast<std::size_t>(bottom)].left);
+        band.right = std::max(band.right, stale_[static_cast<std::size_t>(bottom)].right);
+      }
+      int first = 0, last = -1, firstX = 0, lastX = -1;
+      scaler_.outputRows(top, bottom, first, last);
+      scaler_.outputColumns(band.left, band.right, firstX, lastX);
+      if (first <= last && firstX <= lastX) {
+        if (!draw(first, last, firstX, lastX)) return;
+        rects.push_back({layout_.picture.x + firstX, layout_.picture.y + first, lastX - firstX + 1, last - first + 1});
+      }
+      top = bottom + 1;
+    }
+    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
   }
-  staleTop_ = kScreenHeight;
-  staleBottom_ = -1;
+  for (Span& span : stale_) span = {};
 }
 
 void WindowDisplay::toggleFullscreen() {

@@ -5,6 +5,7 @@
 // same in a small window as in full screen on a large display.
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,8 +53,19 @@ class WindowDisplay {
   std::vector<std::uint32_t> readBack(int& width, int& height);
 
  private:
-  // Draws output rows [first, last] of the picture into the window's pixels.
-  bool drawRows(int first, int last);
+  // Draws output rows [first, last], columns [firstX, lastX] of the picture
+  // into the window's pixels.
+  bool draw(int first, int last, int firstX, int lastX);
+  // Black around the picture.
+  void fillBorders();
+  void markAllStale();
+
+  // The raster columns of a row that the window does not show yet.
+  struct Span {
+    int left = kScreenWidth;
+    int right = -1;
+    bool empty() const { return left > right; }
+  };
 
   HostOptions options_;
   SDL_Window* window_ = nullptr;
@@ -68,9 +80,7 @@ class WindowDisplay {
   bool checkWindowSize_ = true;
   PictureScaler scaler_;
   Raster pixels_{};
-  // Raster rows the window does not show yet (none when top > bottom).
-  int staleTop_ = 0;
-  int staleBottom_ = kScreenHeight - 1;
+  std::array<Span, kScreenHeight> stale_{};
 };
 
 }  // namespace rr

@@ -34,11 +34,19 @@ class PictureScaler {
 
   // The output rows that raster rows [top, bottom] reach.
   void outputRows(int top, int bottom, int& first, int& last) const;
+  // The output columns that raster columns [left, right] reach.
+  void outputColumns(int left, int right, int& first, int& last) const;
   // Draws output rows [first, last] as 0xRRGGBB into `out` (row `first` at `out`).
-  void draw(const Raster& raster, int first, int last, std::uint32_t* out, int pitchPixels) const;
+  void draw(const Raster& raster, int first, int last, std::uint32_t* out, int pitchPixels) const {
+    draw(raster, first, last, 0, width() - 1, out, pitchPixels);
+  }
+  // Draws output columns [firstX, lastX] of output rows [first, last] into
+  // `out` (row `first`, column `firstX` at `out`).
+  void draw(const Raster& raster, int first, int last, int firstX, int lastX, std::uint32_t* out,
+            int pitchPixels) const;
 
  private:
-  void sourceRow(const Raster& raster, int y, std::uint32_t* out) const;
+  void sourceRow(const Raster& raster, int y, int firstX, int lastX, std::uint32_t* out) const;
   bool scanlineRow(int i) const { return scanlines_ && (i & 1) && height() >= 2 * kScreenHeight; }
 
   std::vector<Tap> columns_;

@@ -1,8 +1,9 @@
 # make run   - install what is missing, build, and play
 # make test  - install what is missing, build, and run every test
+# make deb   - install what is missing and build the Debian package in build-deb/
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build setup clean
+.PHONY: run test build setup clean deb
 
 setup:
 	@bash scripts/setup.sh
@@ -14,8 +15,19 @@ build: setup
 run: build
 	./build/app/ramp-rider $(ARGS)
 
+# The slow real-time test (a whole demo game in the terminal) runs in .ci/run.
 test: build
-	ctest --preset release -j $(JOBS)
+	ctest --preset release -j $(JOBS) -LE slow
+
+# Built with all of Debian's hardening flags, as Debian's own packages are.
+deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+deb: setup
+	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRR_BENCH=OFF -DBUILD_TESTING=OFF
+	cmake --build build-deb -j $(JOBS)
+	cd build-deb && cpack
+	lintian --fail-on error,warning build-deb/ramp-rider_*.deb
 
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-fuzz build-deb

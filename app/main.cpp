@@ -12,12 +12,9 @@
 #include "game/steps.h"
 #include "platform/headless/headless_host.h"
 #include "platform/program.h"
-#if RR_HAVE_WINDOW
 #include "platform/sdl/window_host.h"
-#endif
-#if RR_HAVE_TERMINAL
 #include "platform/terminal/terminal_host.h"
-#endif
+#include "rr_version.h"
 
 namespace {
 
@@ -27,17 +24,6 @@ void playGame(rr::Platform& platform) { rr::runGame(platform); }
 void playDemo(rr::Platform& platform) {
   rr::Autopilot pilot;
   rr::runGame(platform, [&](rr::Step step) { pilot.observe(step, platform); });
-}
-
-int runTerminalOrSay(const rr::HostOptions& options, const rr::GameFunction& game) {
-#if RR_HAVE_TERMINAL
-  return rr::runTerminal(options, game);
-#else
-  (void)options;
-  (void)game;
-  std::cerr << "ramp-rider: this build has no terminal mode\n";
-  return 2;
-#endif
 }
 
 // The settings file under the command line: answers an error text or "".
@@ -69,7 +55,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cl.version) {
-    std::cout << "ramp-rider " RR_VERSION "\n";
+    std::cout << "ramp-rider " RR_VERSION_TEXT "\n";
     return 0;
   }
   if (const std::string error = applySettings(cl, args); !error.empty()) {
@@ -90,20 +76,13 @@ int main(int argc, char** argv) {
     case rr::HostOptions::Mode::headless:
       return rr::runHeadless(options, game, std::cerr);
     case rr::HostOptions::Mode::terminal:
-      return runTerminalOrSay(options, game);
+      return rr::runTerminal(options, game);
     case rr::HostOptions::Mode::window:
+      return rr::runWindow(options, game);
     case rr::HostOptions::Mode::automatic:
-#if RR_HAVE_WINDOW
-      if (options.mode == rr::HostOptions::Mode::window || rr::displayAvailable())
-        return rr::runWindow(options, game);
+      if (rr::displayAvailable()) return rr::runWindow(options, game);
       std::cerr << "ramp-rider: no display available, playing in the terminal\n";
-#else
-      if (options.mode == rr::HostOptions::Mode::window) {
-        std::cerr << "ramp-rider: this build has no window mode (SDL2 was missing)\n";
-        return 2;
-      }
-#endif
-      return runTerminalOrSay(options, game);
+      return rr::runTerminal(options, game);
   }
   return 2;
 }

@@ -111,7 +111,10 @@ constexpr std::array kKeys{
 constexpr std::array kStatuses{
     StatusDoc{"0", "after the win, the break key, closing the window or the end of the run's time"},
     StatusDoc{"1", "after a fatal error in the game (the report reads \"Illegal function call\" or \"Overflow\")"},
-    StatusDoc{"2", "for a bad command line, key script or output place, or a terminal that cannot show the game"},
+    StatusDoc{"2", "for a bad command line, key script or output place, a terminal that cannot show the game, "
+                   "or an output that could not be written"},
+    StatusDoc{"128+N", "after signal N (SIGHUP 129, SIGINT 130, SIGQUIT 131, SIGUSR1 138, SIGTERM 143), the "
+                       "terminal restored and the outputs written"},
 };
 
 constexpr std::string_view kSummary = "set the throttle, take off from the ramp and jump a growing row of buses";

@@ -3,6 +3,8 @@
 // reads it directly; hosts provide it (a virtual clock for headless runs, the
 // steady clock for play). All times are tone units since the start.
 
+#include <functional>
+
 namespace rr {
 
 class Keyboard;
@@ -29,11 +31,24 @@ class Clock {
   virtual void waitForInput() = 0;
   // Input arrived: ends a waitUntil or waitForInput early. Thread-safe.
   virtual void wake() {}
+  // Where the tone schedule stands at this moment, between the game's waits
+  // (an audio device follows it); on a virtual clock the same as now().
+  virtual double scheduleNow() { return now(); }
   // The keyboard whose keys end waitForInput (set once by the Platform).
   virtual void attach(Keyboard& keyboard) { keyboard_ = &keyboard; }
+  // Runs at the start of every wait, on the game's thread: the session shows
+  // the picture there and ends a run that was closed (it may throw RunStopped).
+  void setBeforeWait(std::function<void()> hook) { beforeWait_ = std::move(hook); }
 
  protected:
+  void beforeWait() {
+    if (beforeWait_) beforeWait_();
+  }
+
   Keyboard* keyboard_ = nullptr;
+
+ private:
+  std::function<void()> beforeWait_;
 };
 
 // A busy-count pause of so many counts, measured on the clock.

@@ -26,6 +26,7 @@ void VirtualClock::advanceTo(std::int64_t time) {
 }
 
 void VirtualClock::waitUntil(double deadline) {
+  beforeWait();
   const auto target = static_cast<std::int64_t>(std::ceil(deadline));
   if (target <= now_) return;
   // Stop at the next scripted key on the way: a break cuts the tone short.
@@ -34,6 +35,7 @@ void VirtualClock::waitUntil(double deadline) {
 }
 
 void VirtualClock::waitForInput() {
+  beforeWait();
   if (keyboard_ && keyboard_->keyWaiting()) return;
   const auto next = feed_.nextTime();
   if (!next) throw RunStopped{RunStopped::Why::noKeysLeft};

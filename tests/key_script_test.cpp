@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <atomic>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -151,15 +153,23 @@ TEST(KeyScript, AStopLineEndsAHeadlessRunLikeTheTimeLimit) {
   }
 }
 
-// Closes a clock that is still waiting long after it should have stopped, so
-// that a replay which misses its stop line fails the test instead of hanging it.
+// Ends the waits of a clock that is still waiting long after it should have
+// stopped, so that a replay which misses its stop line fails the test instead
+// of hanging it.
 class Watchdog {
  public:
   explicit Watchdog(RealClock& clock)
       : thread_([this, &clock] {
           std::unique_lock lock(mutex_);
-          if (!ended_.wait_for(lock, std::chrono::seconds(30), [this] { return done_; })) clock.close();
-        }) {}
+          if (!ended_.wait_for(lock, std::chrono::seconds(30), [this] { return done_; })) {
+            expired_ = true;
+            clock.wake();
+          }
+        }) {
+    clock.setBeforeWait([this] {
+      if (expired_) throw RunStopped{RunStopped::Why::closed};
+    });
+  }
   ~Watchdog() {
     {
       std::lock_guard lock(mutex_);
@@ -173,6 +183,7 @@ class Watchdog {
   std::mutex mutex_;
   std::condition_variable ended_;
   bool done_ = false;
+  std::atomic<bool> expired_{false};
   std::thread thread_;
 };
 

@@ -131,7 +131,7 @@ TEST(RealClock, AStallResumesAtNormalSpeedInsteadOfRacing) {
   EXPECT_GE(clock.wallNow() - clock.stallOffset(), 12);
 }
 
-TEST(RealClock, ScriptedKeysArriveOnTheGamesTimeAndCloseEndsWaits) {
+TEST(RealClock, ScriptedKeysArriveOnTheGamesTime) {
   RealClock clock;
   Keyboard keyboard;
   clock.attach(keyboard);
@@ -139,9 +139,6 @@ TEST(RealClock, ScriptedKeysArriveOnTheGamesTimeAndCloseEndsWaits) {
   clock.waitForInput();
   EXPECT_EQ(clock.now(), 3);
   EXPECT_EQ(keyboard.poll(), "6");
-  clock.close();
-  EXPECT_THROW(clock.waitUntil(100), RunStopped);
-  EXPECT_THROW(clock.waitForInput(), RunStopped);
 }
 
 }  // namespace

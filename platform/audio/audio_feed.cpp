@@ -5,18 +5,10 @@
 #include <cstdlib>
 
 #include "platform/clock.h"
-#include "platform/real_clock.h"
 
 namespace rr {
 
-AudioFeed::AudioFeed(Clock& clock) : clock_(clock), realClock_(dynamic_cast<RealClock*>(&clock)) {}
-
-double AudioFeed::scheduleNow() const {
-  // The real clock's game time moves in steps at the game's waits; between
-  // them the schedule runs on with the wall clock, less the stalls.
-  if (realClock_) return realClock_->wallNow() - realClock_->stallOffset();
-  return clock_.now();
-}
+AudioFeed::AudioFeed(Clock& clock) : clock_(clock) {}
 
 void AudioFeed::play(double start, int divisor, int units) {
   std::lock_guard lock(mutex_);
@@ -34,7 +26,7 @@ double AudioFeed::lead() const {
 }
 
 void AudioFeed::fill(std::span<float> out) {
-  const std::int64_t due = audioSampleAt(scheduleNow()) - kLatencySamples;
+  const std::int64_t due = audioSampleAt(clock_.scheduleNow()) - kLatencySamples;
   std::lock_guard lock(mutex_);
   std::int64_t first = renderer_.position();
   std::size_t held = 0;

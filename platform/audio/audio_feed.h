@@ -15,7 +15,6 @@
 namespace rr {
 
 class Clock;
-class RealClock;
 
 class AudioFeed {
  public:
@@ -42,11 +41,7 @@ class AudioFeed {
   double lead() const;
 
  private:
-  // Where the game's schedule stands at this moment.
-  double scheduleNow() const;
-
   Clock& clock_;
-  RealClock* realClock_;
   mutable std::mutex mutex_;
   ToneRenderer renderer_;
   std::atomic<bool> muted_{false};

@@ -226,4 +226,8 @@ std::vector<std::uint32_t> WindowDisplay::readBack(int& width, int& height) {
   return pixels;
 }
 
+void WindowDisplay::setTitleHint(const std::string& hint) {
+  if (window_) SDL_SetWindowTitle(window_, ("RAMP-RIDER: " + hint).c_str());
+}
+
 }  // namespace rr

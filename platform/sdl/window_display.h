@@ -47,6 +47,8 @@ class WindowDisplay {
   // The window's pixels were lost (uncovered, restored): the next present draws everything.
   void invalidate() { everything_ = true; }
   void toggleFullscreen();
+  // Adds a hint to the window's title ("RAMP-RIDER: Press a key to leave").
+  void setTitleHint(const std::string& hint);
 
   // What the window shows, as 0xRRGGBB a pixel, row by row: the part of the
   // renderer's output that the window system really shows.

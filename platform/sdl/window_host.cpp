@@ -4,13 +4,15 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <deque>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/files/png_writer.h"
-#include "platform/realtime/realtime_session.h"
+#include "platform/posix/stop_signals.h"
+#include "platform/realtime/realtime_host.h"
+#include "platform/session/session.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/window_display.h"
 #include "platform/sdl/window_gamepad.h"
@@ -37,6 +39,8 @@ bool displayNamed() { return missingDisplayHere().empty(); }
 struct SdlVideo {
   std::string error;
   SdlVideo() {
+    // The run's signals are the session's (platform/posix), as in every mode.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!displayNamed()) error = missingDisplayHere();
     else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) error = SDL_GetError();
     else if (invisibleDriver()) {
@@ -49,89 +53,61 @@ struct SdlVideo {
   ~SdlVideo() { SDL_Quit(); }
 };
 
-class WindowHost {
+class WindowHost : public RealtimeHost {
  public:
   WindowHost(const HostOptions& options, const WindowProbe& probe)
-      : options_(options), probe_(probe), session_(options), padRules_(options.bindings) {}
+      : options_(options), probe_(probe), padRules_(options.bindings) {}
   int run(const GameFunction& game);
+  ToneSink* toneSink() override { return audio_.get(); }
 
  private:
-  enum class State { playing, ending, done };
-
+  void wakeLoop() override;
   void handle(const SDL_Event& event);
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void handleText(const char* text);
   void handlePadButton(const SDL_ControllerButtonEvent& button);
   void press(const Key& key, int id);
-  void pressBreak();
   void command(KeyCommand command);
-  void gameEnded();
-  // Ends the run now: the game stops, the sound goes, the window closes.
-  void leave();
   void saveScreenshot();
   void presentIfChanged();
-  // A replay or the demo plays the keys: the player's own count only as the
-  // break key and the close button.
-  bool scripted() const { return options_.demo || !options_.replayPath.empty(); }
 
   HostOptions options_;
   WindowProbe probe_;
-  std::unique_ptr<AudioOutput> audio_;  // outlives the session, whose game thread feeds it
+  std::unique_ptr<AudioOutput> audio_;  // outlives the game thread, which feeds it
   WindowDisplay display_;
-  RealtimeSession session_;
-  Uint32 pictureEvent_ = 0;
-  Uint32 finishedEvent_ = 0;
-  std::atomic<bool> picturePending_{false};
-  RealtimeSession::Picture picture_;
+  std::unique_ptr<Session> session_;
+  Uint32 wakeEvent_ = 0;
+  std::atomic<bool> wakePending_{false};
+  Raster picture_{};
   bool dirty_ = true;
-  State state_ = State::playing;
-  Outcome outcome_{Outcome::Kind::closed, {}, {}};
+  bool hinted_ = false;
   KeyRepeat repeat_;
   int heldKey_ = -1;          // scan code of the last key that went down
   bool awaitingText_ = false; // its character comes as text input
   bool lastWasRepeat_ = false;
-  std::deque<Uint64> breaks_;
   PadRules padRules_;
   Gamepads gamepads_;
 };
 
-void pushUserEvent(Uint32 type) {
-  SDL_Event event{};
-  event.type = type;
-  SDL_PushEvent(&event);
-}
-
 int WindowHost::run(const GameFunction& game) {
-  if (const std::string error = session_.open(); !error.empty()) {
-    std::cerr << "ramp-rider: " << error << '\n';
-    return 2;
-  }
+  session_ = std::make_unique<Session>(options_, *this);
+  if (!session_->open(std::cerr)) return 2;
   if (const std::string error = display_.open(options_); !error.empty()) {
     std::cerr << "ramp-rider: " << error << '\n';
     return 2;
   }
-  pictureEvent_ = SDL_RegisterEvents(2);
-  if (pictureEvent_ == static_cast<Uint32>(-1)) {
+  wakeEvent_ = SDL_RegisterEvents(1);
+  if (wakeEvent_ == static_cast<Uint32>(-1)) {
     std::cerr << "ramp-rider: " << SDL_GetError() << '\n';
     return 2;
   }
-  finishedEvent_ = pictureEvent_ + 1;
   gamepads_.open();  // a build of SDL without game controllers still plays with the keys
-  audio_ = AudioOutput::open(session_.clock(), options_.mute, std::cerr);
-  if (audio_) session_.platform().speaker.setSink(audio_.get());
+  audio_ = AudioOutput::open(session_->scheduleClock(), options_.mute, std::cerr);
   SDL_StartTextInput();
+  posix::SignalWatch signals([this](int signal) { session_->endBySignal(signal); });
+  std::thread thread([&] { session_->play(game); });
 
-  // The game thread only posts events; the window is drawn on this thread.
-  session_.setPictureListener([this] {
-    if (!picturePending_.exchange(true)) {
-      SDL_Event event{};
-      event.type = pictureEvent_;
-      if (SDL_PushEvent(&event) != 1) picturePending_ = false;
-    }
-  });
-  session_.start(game, [this] { pushUserEvent(finishedEvent_); });
-
-  while (state_ != State::done) {
+  while (!runIsOver()) {
     presentIfChanged();
     SDL_Event event;
     bool got;
@@ -142,12 +118,21 @@ int WindowHost::run(const GameFunction& game) {
       got = SDL_WaitEvent(&event) != 0;
     }
     if (got) handle(event);
-    while (state_ != State::done && SDL_PollEvent(&event)) handle(event);
-    if (state_ == State::playing)
-      if (const auto key = repeat_.due(SDL_GetTicks64())) session_.platform().keyboard.press(*key);
+    while (!runIsOver() && SDL_PollEvent(&event)) handle(event);
+    if (const auto key = repeat_.due(SDL_GetTicks64())) session_->press(*key);
   }
+  thread.join();
+  display_.close();
   audio_.reset();
-  return outcome_.exitStatus();
+  return session_->finish(std::cerr);
+}
+
+void WindowHost::wakeLoop() {
+  if (!wakePending_.exchange(true)) {
+    SDL_Event event{};
+    event.type = wakeEvent_;
+    if (SDL_PushEvent(&event) != 1) wakePending_ = false;
+  }
 }
 
 void WindowHost::presentIfChanged() {
@@ -157,22 +142,25 @@ void WindowHost::presentIfChanged() {
   if (probe_.presented) {
     WindowFrame frame;
     frame.pixels = display_.readBack(frame.width, frame.height);
-    frame.ending = state_ == State::ending;
+    frame.ending = hinted_;
     probe_.presented(frame);
   }
 }
 
 void WindowHost::handle(const SDL_Event& event) {
-  if (event.type == pictureEvent_) {
-    picturePending_ = false;
-    if (session_.latestPicture(picture_)) {
-      display_.show(picture_.pixels);
+  if (event.type == wakeEvent_) {
+    wakePending_ = false;
+    if (latestPicture(picture_)) {
+      display_.show(picture_);
       dirty_ = true;
     }
-    return;
-  }
-  if (event.type == finishedEvent_) {
-    gameEnded();
+    if (reportIsHeld() && !hinted_) {
+      // The report stays in the window until a key or the close button.
+      hinted_ = true;
+      repeat_.stop();
+      display_.setTitleHint(Session::kHint);
+      dirty_ = true;
+    }
     return;
   }
   if (gamepads_.handle(event, padRules_)) {
@@ -187,11 +175,11 @@ void WindowHost::handle(const SDL_Event& event) {
       repeat_.release(padRepeatId(event.cbutton.which, event.cbutton.button));
       break;
     case SDL_QUIT:
-      leave();
+      session_->close();
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: leave(); break;
+        case SDL_WINDOWEVENT_CLOSE: session_->close(); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: repeat_.stop(); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -225,10 +213,11 @@ void WindowHost::handleKeyDown(const SDL_KeyboardEvent& key) {
     command(mapped.command);
     return;
   }
-  if (state_ == State::ending) {
+  if (hinted_) {
+    // Any key but a lone modifier leaves the held report, text or not.
     const SDL_Keycode sym = key.keysym.sym;
     const bool modifier = (sym >= SDLK_LCTRL && sym <= SDLK_RGUI) || sym == SDLK_CAPSLOCK || sym == SDLK_NUMLOCKCLEAR;
-    if (!modifier) leave();
+    if (!modifier) session_->press(mapped.key.value_or(Key::character(' ')));
     return;
   }
   if (mapped.key) press(*mapped.key, id);
@@ -241,10 +230,10 @@ void WindowHost::handlePadButton(const SDL_ControllerButtonEvent& button) {
   const PadAction action = padRules_.down(button.which, name);
   switch (action.kind) {
     case PadAction::Kind::none: break;
-    case PadAction::Kind::breakKey: pressBreak(); break;
+    case PadAction::Kind::breakKey: session_->press(Key::breakKey()); break;
     case PadAction::Kind::key:
       repeat_.stop();
-      if (state_ == State::ending) leave();  // a key after the report
+      if (hinted_) session_->press(action.key);  // a key after the report leaves it
       else press(action.key, padRepeatId(button.which, button.button));
       break;
     case PadAction::Kind::command:
@@ -252,44 +241,30 @@ void WindowHost::handlePadButton(const SDL_ControllerButtonEvent& button) {
         case Action::fullscreen: command(KeyCommand::toggleFullscreen); break;
         case Action::screenshot: command(KeyCommand::screenshot); break;
         case Action::mute: command(KeyCommand::toggleMute); break;
-        default: break;  // pause: the session's
+        default: break;
       }
       break;
   }
 }
 
 void WindowHost::handleText(const char* text) {
-  if (lastWasRepeat_ || state_ != State::playing) return;
+  if (lastWasRepeat_ || hinted_) return;
   const bool fromHeldKey = awaitingText_;
   awaitingText_ = false;
   for (const Key& key : mapTextInput(text)) {
     if (fromHeldKey) press(key, heldKey_);
-    else if (!scripted()) session_.platform().keyboard.press(key);
+    else session_->press(key);
   }
 }
 
 void WindowHost::press(const Key& key, int id) {
-  if (state_ != State::playing || scripted()) return;
-  session_.platform().keyboard.press(key);
+  session_->press(key);
   repeat_.hold(id, key, SDL_GetTicks64());
-}
-
-void WindowHost::pressBreak() {
-  const Uint64 now = SDL_GetTicks64();
-  breaks_.push_back(now);
-  while (!breaks_.empty() && now - breaks_.front() >= kBreakBurstMs) breaks_.pop_front();
-  if (breaks_.size() >= 3) {
-    if (state_ == State::playing) outcome_ = {Outcome::Kind::breakKey, {}, {}};
-    leave();
-    return;
-  }
-  if (state_ == State::playing) session_.platform().keyboard.press(Key::breakKey());
-  else leave();  // a key after the report
 }
 
 void WindowHost::command(KeyCommand command) {
   switch (command) {
-    case KeyCommand::breakKey: pressBreak(); break;
+    case KeyCommand::breakKey: session_->press(Key::breakKey()); break;
     case KeyCommand::toggleMute:
       if (audio_) {
         audio_->setMuted(!audio_->muted());
@@ -309,7 +284,7 @@ void WindowHost::command(KeyCommand command) {
 
 void WindowHost::saveScreenshot() {
   const std::filesystem::path path = nextScreenshotPath(".");
-  const std::string error = writePng(path.string(), picture_.pixels);
+  const std::string error = writePng(path.string(), picture_);
   if (!error.empty()) {
     std::cerr << "ramp-rider: " << error << '\n';
     return;
@@ -319,45 +294,11 @@ void WindowHost::saveScreenshot() {
   std::cerr << "ramp-rider: screenshot written to " << (shown.empty() ? path : shown).string() << '\n';
 }
 
-void WindowHost::gameEnded() {
-  if (state_ != State::playing) return;
-  outcome_ = session_.finish(std::cerr);
-  repeat_.stop();
-  switch (outcome_.kind) {
-    case Outcome::Kind::fatal:
-    case Outcome::Kind::breakKey:
-      // The report stays in the window until a key or the close button.
-      if (outcome_.kind == Outcome::Kind::breakKey) std::cerr << "ramp-rider: *Break*\n";
-      state_ = State::ending;
-      dirty_ = true;
-      break;
-    default:
-      display_.close();
-      state_ = State::done;
-      break;
-  }
-}
-
-void WindowHost::leave() {
-  if (state_ == State::playing) {
-    session_.close();
-    if (audio_) {
-      audio_->setMuted(true);
-      audio_->silence(session_.clock().now());
-    }
-    display_.close();
-    const Outcome ended = session_.finish(std::cerr);
-    // A break burst ends with status 0, like the break itself.
-    if (outcome_.kind != Outcome::Kind::breakKey) outcome_ = ended;
-  }
-  display_.close();
-  state_ = State::done;
-}
-
 }  // namespace
 
 bool displayAvailable() {
   if (!displayNamed()) return false;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const bool displays = SDL_GetNumVideoDisplays() > 0 && !invisibleDriver();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -1,6 +1,5 @@
 #include "platform/terminal/terminal_device.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -21,9 +20,6 @@ constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 struct termios savedMode;
 volatile sig_atomic_t rawActive = 0;
 volatile sig_atomic_t savedValid = 0;
-int signalWriteFd = -1;
-
-constexpr int kForwarded[] = {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGCONT, SIGTSTP};
 constexpr int kCrashes[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
 void rawWrite(const char* text, std::size_t length) {
@@ -34,15 +30,6 @@ void rawWrite(const char* text, std::size_t length) {
     text += n;
     length -= static_cast<std::size_t>(n);
   }
-}
-
-void forward(int signal) {
-  const int saved = errno;
-  if (signalWriteFd >= 0) {
-    const char byte = static_cast<char>(signal);
-    [[maybe_unused]] ssize_t n = ::write(signalWriteFd, &byte, 1);
-  }
-  errno = saved;
 }
 
 void crashed(int signal) {
@@ -101,21 +88,14 @@ void restore() {
 
 bool inForeground() { return ::tcgetpgrp(STDIN_FILENO) == ::getpgrp(); }
 
-int installSignalHandlers() {
-  int ends[2];
-  if (!makePipe(ends)) return -1;
-  signalWriteFd = ends[1];
+void installCrashHandlers() {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  action.sa_handler = forward;
-  for (int signal : kForwarded) ::sigaction(signal, &action, nullptr);
   action.sa_handler = crashed;
   action.sa_flags = SA_RESETHAND | SA_NODEFER;
   for (int signal : kCrashes) ::sigaction(signal, &action, nullptr);
   // A terminal that went away shows up as an error on write, not a signal.
   ::signal(SIGPIPE, SIG_IGN);
-  return ends[0];
 }
 
 void suspend() {
@@ -130,15 +110,6 @@ void suspend() {
   ::pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
   ::kill(::getpid(), SIGTSTP);  // stops here until SIGCONT
   ::sigaction(SIGTSTP, &previous, nullptr);
-}
-
-int dieOf(int signal) {
-  struct sigaction plain {};
-  plain.sa_handler = SIG_DFL;
-  sigemptyset(&plain.sa_mask);
-  ::sigaction(signal, &plain, nullptr);
-  ::raise(signal);
-  return 128 + signal;
 }
 
 bool writeAll(std::string_view bytes) {
@@ -172,15 +143,6 @@ Ready waitReady(int wakeFd, int signalFd, int timeoutMs) {
   ready.wake = (fds[1].revents & POLLIN) != 0;
   ready.signal = (fds[2].revents & POLLIN) != 0;
   return ready;
-}
-
-bool makePipe(int ends[2]) {
-  if (::pipe(ends) != 0) return false;
-  for (int i = 0; i < 2; ++i) {
-    ::fcntl(ends[i], F_SETFL, ::fcntl(ends[i], F_GETFL) | O_NONBLOCK);
-    ::fcntl(ends[i], F_SETFD, FD_CLOEXEC);
-  }
-  return true;
 }
 
 void poke(int fd, char byte) { [[maybe_unused]] ssize_t n = ::write(fd, &byte, 1); }

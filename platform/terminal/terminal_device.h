@@ -1,6 +1,6 @@
 #pragma once
 // The controlling terminal: raw mode and its undoing, its size, and the
-// signals that concern it. Everything POSIX about the terminal host is here.
+// crashes that must put it back. The signals that end a run are platform/posix.
 #include <optional>
 #include <string_view>
 
@@ -27,17 +27,13 @@ void restore();
 // background by the shell after Ctrl+Z).
 bool inForeground();
 
-// Installs the handlers: SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGCONT and
-// SIGTSTP are written as a byte to a pipe whose read end is answered (-1 on
-// failure); a crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) restores the
-// terminal and dies of its signal as before.
-int installSignalHandlers();
+// A crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) restores the terminal
+// and dies of its signal as before; SIGPIPE is ignored. (The signals that end
+// a run, and SIGWINCH, SIGTSTP, SIGCONT, come through platform/posix.)
+void installCrashHandlers();
 // Ctrl+Z: restores the terminal and stops the process; returns once it is
 // continued (the caller then enters raw mode again and redraws).
 void suspend();
-// Dies of `signal` as if it had not been caught; answers 128 + signal if it
-// survives (the signal is blocked).
-int dieOf(int signal);
 
 // Writes everything (retrying after interruptions); false when the terminal is gone.
 bool writeAll(std::string_view bytes);
@@ -51,8 +47,6 @@ struct Ready {
 };
 Ready waitReady(int wakeFd, int signalFd, int timeoutMs);
 
-// A non-blocking pipe: [0] read end, [1] write end; false on failure.
-bool makePipe(int ends[2]);
 // One byte into a pipe, never blocking (a full pipe already has one waiting).
 void poke(int fd, char byte);
 // Reads what is waiting in a non-blocking pipe into `out` (up to `size`).

@@ -2,7 +2,6 @@
 
 #include <signal.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -10,17 +9,17 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "platform/realtime/realtime_session.h"
-#include "platform/terminal/break_counter.h"
+#include "platform/posix/stop_signals.h"
+#include "platform/realtime/realtime_host.h"
+#include "platform/session/session.h"
 #include "platform/terminal/cell_grid.h"
 #include "platform/terminal/frame_update.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_device.h"
-#if RR_TERMINAL_SOUND
-#include "platform/sdl/audio_output.h"
-#endif
+#include "platform/terminal/terminal_sound.h"
 
 namespace rr {
 namespace {
@@ -46,131 +45,79 @@ bool localeIsUtf8() {
   return false;
 }
 
-// The speaker's sound through the audio device when this build has one.
-class Sound {
+class TerminalHost : public RealtimeHost {
  public:
-  Sound(RealtimeSession& session, const HostOptions& options) : session_(session) {
-#if RR_TERMINAL_SOUND
-    output_ = AudioOutput::open(session.clock(), options.mute, std::cerr);
-    if (output_) session.platform().speaker.setSink(output_.get());
-#else
-    if (!options.mute) std::cerr << "ramp-rider: this build has no sound (SDL2 was missing); playing silently\n";
-#endif
-  }
-  ~Sound() { session_.platform().speaker.setSink(nullptr); }
-  // Notices an audio device that went away (the game plays on silently).
-  void checkDevice(std::ostream& errors) {
-#if RR_TERMINAL_SOUND
-    if (output_) output_->checkDevice(errors);
-#else
-    (void)errors;
-#endif
-  }
-  // Silent while the program is stopped (Ctrl+Z), as it was before after.
-  void pause(bool paused) {
-#if RR_TERMINAL_SOUND
-    if (!output_) return;
-    if (paused) {
-      mutedBefore_ = output_->muted();
-      output_->setMuted(true);
-    } else {
-      output_->setMuted(mutedBefore_);
-    }
-#else
-    (void)paused;
-#endif
-  }
-
- private:
-  RealtimeSession& session_;
-#if RR_TERMINAL_SOUND
-  std::unique_ptr<AudioOutput> output_;
-  bool mutedBefore_ = false;
-#endif
-};
-
-class TerminalHost {
- public:
-  TerminalHost(RealtimeSession& session, Sound& sound, bool playedBack, ColourMode colours, const Palette& palette)
-      : session_(session), sound_(sound), playedBack_(playedBack), colours_(colours), palette_(palette) {}
+  TerminalHost(const HostOptions& options, ColourMode colours)
+      : options_(options), colours_(colours), session_(options, *this) {}
   int run(const GameFunction& game, terminal::Size size);
+  ToneSink* toneSink() override { return sound_ ? sound_->sink() : nullptr; }
 
  private:
-  enum class Phase { playing, waitingForKey, done };
-
+  void wakeLoop() override { terminal::poke(wake_[1], 'w'); }
   int timeoutMs() const;
   void show(bool everything);
   void resize();
   void reenter();
   void drawHint();
-  void gameEnded();
-  // Joins the game and keeps what it says for after the terminal is restored.
-  void finishSession();
-  void closeNow();
   void handleSignals();
   void readKeys();
   void dispatch(const std::vector<Key>& events);
   void write(const std::string& bytes) {
-    if (!terminal::writeAll(bytes) && phase_ != Phase::done) closeNow();  // the terminal is gone
+    if (!terminal::writeAll(bytes)) session_.close();  // the terminal is gone
   }
 
-  RealtimeSession& session_;
-  Sound& sound_;
-  const bool playedBack_;  // a replay or the demo: only the break key counts
+  HostOptions options_;
   const ColourMode colours_;
-  const Palette& palette_;  // the monitor's colours
+  Session session_;
+  std::unique_ptr<TerminalSound> sound_;
   int wake_[2] = {-1, -1};
   int signals_ = -1;
-  Phase phase_ = Phase::playing;
-  std::atomic<bool> ended_{false};
-  Outcome outcome_{Outcome::Kind::closed, {}, {}};
-  bool finished_ = false;
-  std::string deferredErrors_;  // what finish() said while the game's screen was up
-  int leaveSignal_ = 0;
+  std::string deferredErrors_;  // what was said while the game's screen was up
+  bool hinted_ = false;
   bool suspended_ = false;  // stopped or in the background: the shell has the terminal
 
   terminal::Size size_;
   std::optional<CellStyle> style_;
   Placement placement_;
-  RealtimeSession::Picture picture_;
+  Raster picture_{};
   CellGrid previous_;
 
   KeyDecoder decoder_;
   Steady::time_point sequenceDeadline_;
-  BreakCounter breaks_;
   std::vector<Key> events_;
 };
 
 int TerminalHost::run(const GameFunction& game, terminal::Size size) {
-  signals_ = terminal::installSignalHandlers();
-  if (signals_ < 0 || !terminal::makePipe(wake_)) {
+  if (!session_.open(std::cerr)) return 2;
+  signals_ = posix::openSignalPipe({SIGWINCH, SIGCONT, SIGTSTP});
+  if (signals_ < 0 || !posix::makePipe(wake_)) {
     std::cerr << "ramp-rider: cannot set up the terminal's event pipes\n";
     return 2;
   }
+  terminal::installCrashHandlers();
+  sound_ = std::make_unique<TerminalSound>(session_.scheduleClock(), options_.mute, std::cerr);
   if (!terminal::enterRaw()) {
     std::cerr << "ramp-rider: cannot switch the terminal to raw input\n";
     return 2;
   }
   size_ = size;
   resize();
-  session_.setPictureListener([this] { terminal::poke(wake_[1], 'p'); });
-  session_.start(game, [this] {
-    ended_ = true;
-    terminal::poke(wake_[1], 'e');
-  });
+  std::thread thread([&] { session_.play(game); });
 
-  while (phase_ != Phase::done) {
+  while (!runIsOver()) {
     const terminal::Ready ready = terminal::waitReady(wake_[0], signals_, timeoutMs());
     if (ready.signal) handleSignals();
-    if (phase_ == Phase::done) break;
     if (ready.wake) {
       char bytes[64];
       terminal::drain(wake_[0], bytes, sizeof bytes);
       std::ostringstream said;
-      sound_.checkDevice(said);
+      sound_->checkDevice(said);
       deferredErrors_ += said.str();
       show(false);
-      if (ended_ && phase_ == Phase::playing) gameEnded();
+      if (reportIsHeld() && !hinted_) {
+        hinted_ = true;
+        drawHint();
+      }
     }
     if (ready.input) {
       readKeys();
@@ -180,14 +127,11 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
       dispatch(events_);
     }
   }
-
-  if (!finished_) closeNow();
+  thread.join();
+  sound_.reset();
   terminal::restore();
   std::cerr << deferredErrors_;
-  if (outcome_.kind == Outcome::Kind::breakKey) std::cerr << "ramp-rider: " << outcome_.report << '\n';
-  std::cerr.flush();
-  if (leaveSignal_ != 0) return terminal::dieOf(leaveSignal_);
-  return outcome_.exitStatus();
+  return session_.finish(std::cerr);
 }
 
 int TerminalHost::timeoutMs() const {
@@ -198,7 +142,7 @@ int TerminalHost::timeoutMs() const {
 
 void TerminalHost::show(bool everything) {
   if (suspended_) return;
-  const bool fresh = session_.latestPicture(picture_);
+  const bool fresh = latestPicture(picture_);
   if (!fresh && !everything) return;
   std::string out;
   if (everything) {
@@ -206,8 +150,8 @@ void TerminalHost::show(bool everything) {
     previous_ = {};
   }
   if (style_) {
-    CellGrid next = mapRaster(picture_.pixels, *style_);
-    appendFrameUpdate(out, previous_, next, placement_, colours_, palette_);
+    CellGrid next = mapRaster(picture_, *style_);
+    appendFrameUpdate(out, previous_, next, placement_, colours_, paletteOf(options_.colours));
     previous_ = std::move(next);
   } else if (everything) {
     out += "\x1b[1;1HPlease make the terminal larger: at least " + sizeText(kBrailleColumns, kBrailleRows) +
@@ -224,7 +168,7 @@ void TerminalHost::resize() {
     placement_.column = (size_.columns - (half ? kHalfBlockColumns : kBrailleColumns)) / 2;
   }
   show(true);
-  if (phase_ == Phase::waitingForKey) drawHint();
+  if (hinted_) drawHint();
 }
 
 void TerminalHost::reenter() {
@@ -238,58 +182,35 @@ void TerminalHost::reenter() {
 }
 
 void TerminalHost::drawHint() {
-  static const std::string kHint = "Press a key to leave";
+  const std::string hint = Session::kHint;
   if (!style_ || suspended_) return;
   const int row = placement_.row + previous_.height;  // 0-based row under the picture
-  if (row >= size_.rows || size_.columns < static_cast<int>(kHint.size())) return;
-  const int column = (size_.columns - static_cast<int>(kHint.size())) / 2;
-  write("\x1b[0m\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H" + kHint);
-}
-
-void TerminalHost::finishSession() {
-  std::ostringstream said;  // shown once the terminal is restored
-  outcome_ = session_.finish(said);
-  deferredErrors_ += said.str();
-  finished_ = true;
-}
-
-void TerminalHost::gameEnded() {
-  finishSession();
-  show(false);  // the final picture, with its report
-  const bool report = outcome_.kind == Outcome::Kind::fatal || outcome_.kind == Outcome::Kind::breakKey;
-  phase_ = report ? Phase::waitingForKey : Phase::done;
-  if (report) drawHint();
-}
-
-void TerminalHost::closeNow() {
-  phase_ = Phase::done;
-  if (finished_) return;
-  session_.close();
-  finishSession();
+  if (row >= size_.rows || size_.columns < static_cast<int>(hint.size())) return;
+  const int column = (size_.columns - static_cast<int>(hint.size())) / 2;
+  write("\x1b[0m\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H" + hint);
 }
 
 void TerminalHost::handleSignals() {
   char received[64];
   const int count = terminal::drain(signals_, received, sizeof received);
-  for (int i = 0; i < count && phase_ != Phase::done; ++i) {
+  for (int i = 0; i < count; ++i) {
     const int signal = received[i];
     if (signal == SIGWINCH) {
       if (const auto size = terminal::querySize()) size_ = *size;
       resize();
     } else if (signal == SIGTSTP) {
       suspended_ = true;
-      sound_.pause(true);
+      sound_->pause(true);
       terminal::suspend();
-      sound_.pause(false);
+      sound_->pause(false);
       // Also when the stop did not happen (a process group without a shell
       // to continue it is not stopped), the game must not go on cooked.
       reenter();
     } else if (signal == SIGCONT) {
       // Back from a stop (ours or anyone's): the shell had the terminal meanwhile.
       reenter();
-    } else {
-      leaveSignal_ = signal;
-      closeNow();
+    } else if (posix::endsRun(signal)) {
+      session_.endBySignal(signal);
     }
   }
 }
@@ -299,7 +220,7 @@ void TerminalHost::readKeys() {
   const long n = terminal::readInput(buffer, sizeof buffer);
   if (n == -2) return;
   if (n <= 0) {
-    closeNow();  // the terminal is gone
+    session_.close();  // the terminal is gone
     return;
   }
   events_.clear();
@@ -309,20 +230,7 @@ void TerminalHost::readKeys() {
 }
 
 void TerminalHost::dispatch(const std::vector<Key>& events) {
-  Keyboard& keyboard = session_.platform().keyboard;
-  for (const Key& event : events) {
-    if (phase_ == Phase::done) return;
-    const double seconds = std::chrono::duration<double>(Steady::now().time_since_epoch()).count();
-    if (event.isBreak() && breaks_.press(seconds)) {
-      closeNow();
-      return;
-    }
-    if (phase_ == Phase::waitingForKey) {
-      phase_ = Phase::done;
-      return;
-    }
-    if (event.isBreak() || !playedBack_) keyboard.press(event);
-  }
+  for (const Key& event : events) session_.press(event);
 }
 
 }  // namespace
@@ -359,13 +267,7 @@ int runTerminal(const HostOptions& options, const GameFunction& game) {
   if (!localeIsUtf8())
     std::cerr << "ramp-rider: the locale does not say UTF-8; if the picture shows odd characters, set LANG=C.UTF-8\n";
 
-  RealtimeSession session(options);
-  if (std::string error = session.open(); !error.empty()) {
-    std::cerr << "ramp-rider: " << error << '\n';
-    return 2;
-  }
-  Sound sound(session, options);
-  TerminalHost host(session, sound, !options.replayPath.empty() || options.demo, *colours, paletteOf(options.colours));
+  TerminalHost host(options, *colours);
   return host.run(game, *size);
 }
 

@@ -5,22 +5,15 @@
 # ending.
 set -u
 exe=$1
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-work=$(mktemp -d)
 . "$(dirname "$0")/xvfb.sh"
+skip_without Xvfb xdotool
+work=$(mktemp -d)
 start_xvfb "rm -rf '$work'"
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 "$exe" --window --mute --record "$work/game.keys" --trace "$work/window.trace" 2>"$work/stderr" &
 game=$!
-window=""
-for _ in $(seq 300); do  # up to 30 s: a sanitizer build starts slowly
-  window=$(xdotool search --name '^RAMP-RIDER$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+window=$(find_window)
 [ -n "$window" ] || { echo "FAIL: no window"; kill $game; exit 1; }
 press() { xdotool key --window "$window" "$@"; }
 xdotool windowfocus --sync "$window" 2>/dev/null || true

@@ -14,3 +14,23 @@ start_xvfb() {
   rm -f "$fifo"
   export DISPLAY=":$number"
 }
+
+# Skips the test (status 77) when one of the programs named is not installed.
+skip_without() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+}
+
+# Waits up to 30 s (a sanitizer build starts slowly) for the game's window and
+# prints its id.
+find_window() {
+  local window=""
+  for _ in $(seq 300); do
+    window=$(xdotool search --name '^RAMP-RIDER$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  echo "$window"
+}

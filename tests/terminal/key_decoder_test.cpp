@@ -23,6 +23,8 @@ struct Case {
   std::string bytes;
   std::vector<Key> keys;
 };
+// Test listings show the case's name, not its bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class KeySequences : public testing::TestWithParam<Case> {};
 

@@ -122,17 +122,26 @@ title_keys_sigterm)
   ;;
 
 signals)
-  # Each way the program can be killed from outside, a crash included: the
-  # terminal comes back and the program dies of the signal.
-  for entry in HUP:129 INT:130 SEGV:139 ABRT:134; do
+  # Each signal that ends a run ends it the same way: the terminal restored,
+  # the recording and the trace's end line kept, status 128 + the signal. A
+  # crash restores the terminal and dies of its signal.
+  for entry in HUP:129 INT:130 QUIT:131 USR1:138 TERM:143 SEGV:139 ABRT:134; do
     signal=${entry%:*}
     sock="rr-terminal-test-$$-$signal"  # a fresh server: the last one may still be going away
-    start 170 60
+    rm -f "$work/game.keys"
+    start 170 60 "--record $work/game.keys"
     wait_for "the title before SIG$signal" braille
     kill -"$signal" "$(game_pid)"
     wait_for "the end after SIG$signal" ended
     expect_status "${entry#*:}"
     expect_restored
+    case $signal in
+    SEGV|ABRT) ;;
+    *)
+      [ -f "$work/game.keys" ] || fail "SIG$signal lost the recording"
+      tail -n 1 "$work/trace" | grep -q 'end closed$' || fail "SIG$signal: no end line in the trace"
+      ;;
+    esac
     tm kill-server
     rm -f "$work/status" "$work/stty"
   done

@@ -1,4 +1,4 @@
-#include "platform/terminal/break_counter.h"
+#include "platform/session/break_burst.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ struct Case {
   std::vector<bool> leaves;
 };
 
-TEST(BreakCounter, ThirdPressWithinASecondLeaves) {
+TEST(BreakBurst, ThirdPressWithinASecondLeaves) {
   const std::vector<Case> cases = {
       {{10.0, 10.2, 10.4}, {false, false, true}},
       {{10.0, 10.2, 11.3}, {false, false, false}},  // the first press is too old
@@ -21,9 +21,9 @@ TEST(BreakCounter, ThirdPressWithinASecondLeaves) {
       {{10.0, 10.5, 11.0}, {false, false, true}},  // exactly a second
   };
   for (const Case& c : cases) {
-    BreakCounter counter;
+    BreakBurst burst;
     for (std::size_t i = 0; i < c.times.size(); ++i)
-      EXPECT_EQ(counter.press(c.times[i]), c.leaves[i]) << "press " << i << " at " << c.times[i];
+      EXPECT_EQ(burst.press(c.times[i]), c.leaves[i]) << "press " << i << " at " << c.times[i];
   }
 }
 

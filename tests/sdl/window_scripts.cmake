@@ -1,4 +1,4 @@
-# The window, played with real keystrokes and recorded, against its headless replay.
+# The window played through the real program under Xvfb: record and replay, the demo, signals.
 add_test(NAME window_record_replay
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/record_replay_test.sh $<TARGET_FILE:ramp-rider>)
 set_tests_properties(window_record_replay PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
@@ -6,3 +6,7 @@ set_tests_properties(window_record_replay PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT
 # The demo in the window.
 add_test(NAME window_demo COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/demo_window_test.sh $<TARGET_FILE:ramp-rider>)
 set_tests_properties(window_demo PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+
+# The signals that end a run, in the window.
+add_test(NAME window_signals COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window_signals_test.sh $<TARGET_FILE:ramp-rider>)
+set_tests_properties(window_signals PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)

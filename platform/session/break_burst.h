@@ -1,16 +1,20 @@
 #pragma once
-// Three presses of the break key within a second leave the game at once, so a
-// player can always get out, even where a break only counts as a key.
+// Three presses of the break key within a second leave the program at once, so
+// a player can always get out, even where a break only counts as a key. Presses
+// exactly a second apart still count as within it.
 #include <array>
 
 namespace rr {
 
-class BreakCounter {
+class BreakBurst {
  public:
+  static constexpr double kSeconds = 1.0;
+
   // Counts a press at `seconds` (any steady time base); answers whether it is
   // the third within one second.
   bool press(double seconds) {
-    const bool third = count_ == 2 && seconds - times_[0] <= 1.0;
+    // A microsecond of slack: times converted between units may round either way.
+    const bool third = count_ == 2 && seconds - times_[0] <= kSeconds + 1e-6;
     if (count_ == 2) times_[0] = times_[1];
     else ++count_;
     times_[static_cast<std::size_t>(count_ - 1)] = seconds;

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# --help, the manual page and the bash completion offer the same options, all
+# written from one option table; and the completion offers files after each
+# option whose value --help calls FILE, nothing after other values.
+set -u
+exe=$(realpath "$1") page=$(realpath "$2") completion=$(realpath "$3")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# The option lines of --help: two spaces, then "--name" or "-h, --name".
+"$exe" --help >"$work/help.txt" || fail "--help failed"
+sed -n 's/^  \(-[a-z-]*\)\(, \(-[a-z-]*\)\)\{0,1\}\([ ].*\)\{0,1\}$/\1 \3/p' "$work/help.txt" | tr ' ' '\n' | sed '/^$/d' | sort >"$work/help.options"
+# The manual page's option items, as man shows them: seven spaces, then the same.
+MANWIDTH=80 man -l -P cat "$page" >"$work/man.txt" 2>"$work/man.err" || fail "man -l $page: $(cat "$work/man.err")"
+sed -n '/^OPTIONS/,/^[A-Z]/p' "$work/man.txt" |
+  sed -n 's/^       \(-[a-z-]*\)\(, \(-[a-z-]*\)\)\{0,1\}\([ ].*\)\{0,1\}$/\1 \3/p' | tr ' ' '\n' | sed '/^$/d' | sort >"$work/man.options"
+
+# What bash offers for the words of a command line ending in "$2", in folder $1.
+complete_words() {
+  (cd "$1" && shift && bash -c 'source "$0"; COMP_WORDS=(ramp-rider "$@"); COMP_CWORD=$#; _ramp_rider
+                                printf "%s\n" "${COMPREPLY[@]}"' "$completion" "$@") | sed '/^$/d' | sort
+}
+complete_words "$work" "" >"$work/completion.options"
+
+[ "$(wc -l <"$work/help.options")" -ge 10 ] || fail "too few options read from --help: $(cat "$work/help.options")"
+diff -u "$work/help.options" "$work/man.options" >"$work/diff" || fail "--help and the manual page differ: $(cat "$work/diff")"
+diff -u "$work/help.options" "$work/completion.options" >"$work/diff" || fail "--help and the completion differ: $(cat "$work/diff")"
+
+mkdir "$work/files" && touch "$work/files/game.keys" "$work/files/with space.png"
+sed -n 's/^  \(-[a-z-]*, \)\{0,1\}\(--[a-z-]*\) \([A-Z][A-Z]*\) .*/\2 \3/p' "$work/help.txt" >"$work/valued"
+[ -s "$work/valued" ] || fail "no option with a value in --help"
+while read -r option value; do
+  offered=$(complete_words "$work/files" "$option" "" | tr '\n' '/')
+  if [ "$value" = FILE ]; then
+    [ "$offered" = "game.keys/with space.png/" ] || fail "after $option: '$offered', not the files"
+  else
+    [ -z "$offered" ] || fail "after $option ($value): '$offered'"
+  fi
+done <"$work/valued"
+offered=$(complete_words "$work/files" --demo --he | tr '\n' '/')
+[ "$offered" = "--headless/--help/" ] || fail "after a switch, --he gave '$offered'"
+
+[ "$failures" -eq 0 ] && echo "options: --help, the manual page and the completion agree"
+[ "$failures" -eq 0 ]

@@ -1,5 +1,7 @@
 #include "platform/sdl/window_display.h"
 
+#include "platform/font8x8.h"
+
 #include <SDL_syswm.h>
 
 #include <algorithm>
@@ -141,6 +143,36 @@ void WindowDisplay::fillBorders() {
   SDL_FillRects(surface_, borders, 4, SDL_MapRGB(surface_->format, 0, 0, 0));
 }
 
+void WindowDisplay::setOverlay(const std::string& text) {
+  if (text == overlay_) return;
+  overlay_ = text;
+  everything_ = true;  // what was under the old one comes back
+}
+
+void WindowDisplay::drawOverlay() {
+  if (overlay_.empty()) return;
+  const PixelRect& p = layout_.picture;
+  const int scale = std::max(1, p.h / kScreenHeight);
+  const int margin = 4 * scale;
+  const int w = std::min(static_cast<int>(overlay_.size()) * 8 * scale + 2 * margin, surface_->w);
+  const int h = 8 * scale + 2 * margin;
+  const SDL_Rect box{p.x + (p.w - w) / 2, p.y + (p.h - h) / 2, w, h};
+  SDL_FillRect(surface_, &box, SDL_MapRGB(surface_->format, 0, 0, 0));
+  const Rgb ink = kPalette[3];
+  const Uint32 lit = SDL_MapRGB(surface_->format, ink.r, ink.g, ink.b);
+  for (std::size_t i = 0; i < overlay_.size(); ++i) {
+    const Glyph& g = glyph(static_cast<unsigned char>(overlay_[i]));
+    for (int row = 0; row < 8; ++row)
+      for (int bit = 0; bit < 8; ++bit) {
+        if (!(g[static_cast<std::size_t>(row)] & (0x80 >> bit))) continue;
+        const SDL_Rect dot{box.x + margin + (static_cast<int>(i) * 8 + bit) * scale, box.y + margin + row * scale, scale,
+                           scale};
+        SDL_FillRect(surface_, &dot, lit);
+      }
+  }
+  SDL_UpdateWindowSurfaceRects(window_, &box, 1);
+}
+
 void WindowDisplay::present() {
   if (!window_) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -198,6 +230,7 @@ void WindowDisplay::present() {
     if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
   }
   for (Span& span : stale_) span = {};
+  drawOverlay();
 }
 
 void WindowDisplay::toggleFullscreen() {

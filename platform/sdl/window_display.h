@@ -46,6 +46,9 @@ class WindowDisplay {
   void present();
   // The window's pixels were lost (uncovered, restored): the next present draws everything.
   void invalidate() { everything_ = true; }
+  // A line of text over the middle of the picture ("" for none), drawn in the
+  // window only: the raster and screenshots never see it.
+  void setOverlay(const std::string& text);
   void toggleFullscreen();
   // Adds a hint to the window's title ("RAMP-RIDER: Press a key to leave").
   void setTitleHint(const std::string& hint);
@@ -60,6 +63,7 @@ class WindowDisplay {
   bool draw(int first, int last, int firstX, int lastX);
   // Black around the picture.
   void fillBorders();
+  void drawOverlay();
   void markAllStale();
 
   // The raster columns of a row that the window does not show yet.
@@ -81,6 +85,7 @@ class WindowDisplay {
   std::optional<WindowSize> windowSize_;
   bool checkWindowSize_ = true;
   PictureScaler scaler_;
+  std::string overlay_;
   Raster pixels_{};
   std::array<Span, kScreenHeight> stale_{};
 };

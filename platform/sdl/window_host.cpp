@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "platform/realtime/realtime_host.h"
 #include "platform/session/session.h"
 #include "platform/sdl/audio_output.h"
+#include "platform/sdl/window_bindings.h"
 #include "platform/sdl/window_display.h"
 #include "platform/sdl/window_gamepad.h"
 #include "platform/sdl/window_keys.h"
@@ -53,6 +55,12 @@ struct SdlVideo {
   ~SdlVideo() { SDL_Quit(); }
 };
 
+std::string speedText(double speed) {
+  std::ostringstream text;
+  text << "speed " << speed << "x";
+  return text.str();
+}
+
 class WindowHost : public RealtimeHost {
  public:
   WindowHost(const HostOptions& options, const WindowProbe& probe)
@@ -68,6 +76,14 @@ class WindowHost : public RealtimeHost {
   void handlePadButton(const SDL_ControllerButtonEvent& button);
   void press(const Key& key, int id);
   void command(KeyCommand command);
+  // What a bound key or button does.
+  void act(Action action, int id);
+  void setPaused(bool paused);
+  void changeSpeed(bool faster);
+  // Sound only when the player wants it, the game runs and at its own speed.
+  void updateSound();
+  bool scripted() const { return options_.demo || !options_.replayPath.empty(); }
+  std::string speedText() const { return rr::speedText(session_->speed()); }
   void saveScreenshot();
   void presentIfChanged();
 
@@ -87,6 +103,9 @@ class WindowHost : public RealtimeHost {
   bool lastWasRepeat_ = false;
   PadRules padRules_;
   Gamepads gamepads_;
+  bool soundOff_ = false;       // the player's own mute
+  bool swallowText_ = false;    // the text of a key that did its binding
+  bool pausedByFocus_ = false;
 };
 
 int WindowHost::run(const GameFunction& game) {
@@ -103,6 +122,9 @@ int WindowHost::run(const GameFunction& game) {
   }
   gamepads_.open();  // a build of SDL without game controllers still plays with the keys
   audio_ = AudioOutput::open(session_->scheduleClock(), options_.mute, std::cerr);
+  soundOff_ = options_.mute;
+  updateSound();
+  if (session_->speed() != 1) display_.setTitleHint(speedText());
   SDL_StartTextInput();
   posix::SignalWatch signals([this](int signal) { session_->endBySignal(signal); });
   std::thread thread([&] { session_->play(game); });
@@ -180,7 +202,18 @@ void WindowHost::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: session_->close(); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: repeat_.stop(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          repeat_.stop();
+          // A game played by hand waits for its player; a replay, the demo
+          // and a game driven from a test go on.
+          if (options_.pauseOnFocusLoss && !scripted() && !probe_.presented && !session_->paused()) {
+            setPaused(true);
+            pausedByFocus_ = true;
+          }
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (pausedByFocus_) setPaused(false);
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
@@ -209,19 +242,75 @@ void WindowHost::handleKeyDown(const SDL_KeyboardEvent& key) {
   heldKey_ = id;
   awaitingText_ = false;
   repeat_.stop();
-  if (mapped.command != KeyCommand::none) {
+  swallowText_ = false;
+  if (mapped.command == KeyCommand::breakKey) {
     command(mapped.command);
+    return;
+  }
+  const SDL_Keycode sym = key.keysym.sym;
+  // The bindings (the player's settings); the window's own commands come only
+  // through them, and work also while a report is held.
+  const auto action = options_.bindings.actionOfKey(keyBindingName(sym, key.keysym.mod));
+  if (action && *action != Action::throttleUp && *action != Action::throttleDown && *action != Action::pause) {
+    act(*action, id);
+    swallowText_ = true;
     return;
   }
   if (hinted_) {
     // Any key but a lone modifier leaves the held report, text or not.
-    const SDL_Keycode sym = key.keysym.sym;
     const bool modifier = (sym >= SDLK_LCTRL && sym <= SDLK_RGUI) || sym == SDLK_CAPSLOCK || sym == SDLK_NUMLOCKCLEAR;
     if (!modifier) session_->press(mapped.key.value_or(Key::character(' ')));
     return;
   }
+  if (scripted() && (sym == SDLK_PLUS || sym == SDLK_EQUALS || sym == SDLK_KP_PLUS || sym == SDLK_MINUS ||
+                     sym == SDLK_KP_MINUS)) {
+    changeSpeed(sym != SDLK_MINUS && sym != SDLK_KP_MINUS);
+    swallowText_ = true;
+    return;
+  }
+  if (action) {
+    act(*action, id);
+    swallowText_ = true;
+    return;
+  }
+  if (mapped.command != KeyCommand::none) return;
   if (mapped.key) press(*mapped.key, id);
   else awaitingText_ = true;
+}
+
+void WindowHost::act(Action action, int id) {
+  switch (action) {
+    case Action::throttleUp: press(Key::character('6'), id); break;
+    case Action::throttleDown: press(Key::character('4'), id); break;
+    case Action::pause:
+      pausedByFocus_ = false;
+      setPaused(!session_->paused());
+      break;
+    case Action::fullscreen: command(KeyCommand::toggleFullscreen); break;
+    case Action::screenshot: command(KeyCommand::screenshot); break;
+    case Action::mute: command(KeyCommand::toggleMute); break;
+  }
+}
+
+void WindowHost::setPaused(bool paused) {
+  session_->setPaused(paused);
+  if (paused) repeat_.stop();
+  updateSound();
+  display_.setOverlay(session_->paused() ? "PAUSED - P goes on" : "");
+  display_.setTitleHint(session_->paused() ? "paused" : (session_->speed() != 1 ? speedText() : "playing"));
+  dirty_ = true;
+}
+
+void WindowHost::changeSpeed(bool faster) {
+  const double now = session_->speed();
+  session_->setSpeed(faster ? PlaybackTimeline::faster(now) : PlaybackTimeline::slower(now));
+  updateSound();
+  std::cerr << "ramp-rider: " << speedText() << '\n';
+  display_.setTitleHint(speedText());
+}
+
+void WindowHost::updateSound() {
+  if (audio_) audio_->setMuted(soundOff_ || session_->paused() || session_->speed() != 1);
 }
 
 void WindowHost::handlePadButton(const SDL_ControllerButtonEvent& button) {
@@ -241,7 +330,7 @@ void WindowHost::handlePadButton(const SDL_ControllerButtonEvent& button) {
         case Action::fullscreen: command(KeyCommand::toggleFullscreen); break;
         case Action::screenshot: command(KeyCommand::screenshot); break;
         case Action::mute: command(KeyCommand::toggleMute); break;
-        default: break;
+        default: act(action.command, padRepeatId(button.which, button.button)); break;
       }
       break;
   }
@@ -249,6 +338,10 @@ void WindowHost::handlePadButton(const SDL_ControllerButtonEvent& button) {
 
 void WindowHost::handleText(const char* text) {
   if (lastWasRepeat_ || hinted_) return;
+  if (swallowText_) {
+    swallowText_ = false;
+    return;
+  }
   const bool fromHeldKey = awaitingText_;
   awaitingText_ = false;
   for (const Key& key : mapTextInput(text)) {
@@ -258,6 +351,7 @@ void WindowHost::handleText(const char* text) {
 }
 
 void WindowHost::press(const Key& key, int id) {
+  if (session_->paused()) return;  // a paused game takes no keys but the break
   session_->press(key);
   repeat_.hold(id, key, SDL_GetTicks64());
 }
@@ -267,8 +361,9 @@ void WindowHost::command(KeyCommand command) {
     case KeyCommand::breakKey: session_->press(Key::breakKey()); break;
     case KeyCommand::toggleMute:
       if (audio_) {
-        audio_->setMuted(!audio_->muted());
-        std::cerr << "ramp-rider: sound " << (audio_->muted() ? "off" : "on") << '\n';
+        soundOff_ = !soundOff_;
+        updateSound();
+        std::cerr << "ramp-rider: sound " << (soundOff_ ? "off" : "on") << '\n';
       } else {
         std::cerr << "ramp-rider: there is no sound device\n";
       }

@@ -106,6 +106,10 @@ constexpr std::array kKeys{
     KeyDoc{"Ctrl+M", "sound off and on (window)"},
     KeyDoc{"Alt+Enter, F11", "full screen on and off (window)"},
     KeyDoc{"F12, PrtSc", "save a numbered screenshot, ramp-rider-001.png and on, in the current folder (window)"},
+    KeyDoc{"P, Pause", "pause and go on (window, terminal): the game's clock stands still and the sound stops"},
+    KeyDoc{"+ / -", "during --replay and --demo: faster or slower (0.5, 1, 2, 4, 8 times; sound only at 1)"},
+    KeyDoc{"gamepad", "d-pad left / right or the shoulder buttons: 4 / 6; A or Start: a key for the title screens; "
+                      "Y: pause; Back and Start together, or Guide: the break key (window)"},
 };
 
 constexpr std::array kStatuses{

@@ -59,6 +59,8 @@ int playChild(const std::string& tracePath, double seconds, const std::string& d
   options.squarePixels = display.find('s') != std::string::npos;
   options.fullscreen = display.find('f') != std::string::npos;
   options.scale = options.fullscreen ? 0 : 3;
+  // The windows beside it take the focus on a display without a window manager.
+  options.pauseOnFocusLoss = false;
   auto game = [seconds, tracePath](rr::Platform& p) {
     std::thread([seconds, tracePath] {
       std::this_thread::sleep_for(500ms);

@@ -260,7 +260,7 @@ std::vector<std::uint32_t> WindowDisplay::readBack(int& width, int& height) {
 }
 
 void WindowDisplay::setTitleHint(const std::string& hint) {
-  if (window_) SDL_SetWindowTitle(window_, ("RAMP-RIDER: " + hint).c_str());
+  if (window_) SDL_SetWindowTitle(window_, hint.empty() ? "RAMP-RIDER" : ("RAMP-RIDER: " + hint).c_str());
 }
 
 }  // namespace rr

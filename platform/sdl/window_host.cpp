@@ -297,7 +297,7 @@ void WindowHost::setPaused(bool paused) {
   if (paused) repeat_.stop();
   updateSound();
   display_.setOverlay(session_->paused() ? "PAUSED - P goes on" : "");
-  display_.setTitleHint(session_->paused() ? "paused" : (session_->speed() != 1 ? speedText() : "playing"));
+  display_.setTitleHint(session_->paused() ? "paused" : (session_->speed() != 1 ? speedText() : ""));
   dirty_ = true;
 }
 
@@ -306,7 +306,7 @@ void WindowHost::changeSpeed(bool faster) {
   session_->setSpeed(faster ? PlaybackTimeline::faster(now) : PlaybackTimeline::slower(now));
   updateSound();
   std::cerr << "ramp-rider: " << speedText() << '\n';
-  display_.setTitleHint(speedText());
+  display_.setTitleHint(session_->speed() != 1 ? speedText() : "");
 }
 
 void WindowHost::updateSound() {

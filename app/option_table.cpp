@@ -46,6 +46,21 @@ constexpr std::array kOptions{
               .more = "Only the break key and closing count while it plays.", .modes = inRealtime,
               .elsewhere = "use --keys with --headless"},
     OptionDoc{.id = OptionId::demo, .group = G::option, .name = "--demo", .help = "watch the game play itself to the win"},
+    OptionDoc{.id = OptionId::video, .group = G::option, .name = "--video", .valueName = "FILE",
+              .help = "write the run as a video: .mp4, .mkv or .gif by the name's ending",
+              .more = ".mp4: H.264 and AAC, 1600 x 1200 with sharp pixels, for sharing. .mkv: lossless at 320 x 200 "
+                      "with 5:6 pixels and the exact samples, for keeping. .gif: the four colours at 640 x 400, no "
+                      "sound. Frames show the picture at each moment of the game's clock, 60 a second (.gif 30). "
+                      ".mp4 and .mkv need the ffmpeg program.",
+              .modes = inHeadless},
+    OptionDoc{.id = OptionId::audio, .group = G::option, .name = "--audio", .valueName = "FILE.wav",
+              .help = "write the run's sound as a WAV file (32-bit float samples)", .modes = inHeadless},
+    OptionDoc{.id = OptionId::videoScale, .group = G::option, .name = "--video-scale", .valueName = "N",
+              .help = "a .gif video's pixels a raster pixel, 1 to 8 (default 2: 640 x 400)", .modes = inHeadless},
+    OptionDoc{.id = OptionId::videoFps, .group = G::option, .name = "--video-fps", .valueName = "N",
+              .help = "a .gif video's frames a second, 1 to 50 (default 30)", .modes = inHeadless},
+    OptionDoc{.id = OptionId::videoFrom, .group = G::option, .name = "--video-from", .valueName = "UNITS",
+              .help = "start the video and the sound this many tone units into the run", .modes = inHeadless},
     OptionDoc{.id = OptionId::mute, .group = G::option, .name = "--mute", .help = "no sound (the timing stays the same)",
               .modes = inRealtime},
     OptionDoc{.id = OptionId::fullscreen, .group = G::option, .name = "--fullscreen",

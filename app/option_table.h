@@ -13,6 +13,7 @@ namespace rr {
 enum class OptionId {
   window, terminal, headless,
   keys, stopAt, trace, screenshot, record, replay, demo, mute,
+  video, audio, videoScale, videoFps, videoFrom,
   fullscreen, scale, squarePixels, integerScale,
   colours, scanlines, speed, noPauseOnFocusLoss, config,
   printConfig, help, version,

@@ -81,6 +81,20 @@ std::string store(OptionId id, const std::string& value, HostOptions& o) {
       if (!parseCount(value, 1, 16, number)) return "--scale: '" + value + "' is not a whole number from 1 to 16";
       o.scale = static_cast<int>(number);
       break;
+    case OptionId::video: o.videoPath = value; break;
+    case OptionId::audio: o.audioPath = value; break;
+    case OptionId::videoScale:
+      if (!parseCount(value, 1, 8, number)) return "--video-scale: '" + value + "' is not a whole number from 1 to 8";
+      o.videoScale = static_cast<int>(number);
+      break;
+    case OptionId::videoFps:
+      if (!parseCount(value, 1, 50, number)) return "--video-fps: '" + value + "' is not a whole number from 1 to 50";
+      o.videoFps = static_cast<int>(number);
+      break;
+    case OptionId::videoFrom:
+      if (!parseCount(value, 0, 1LL << 53, number)) return "--video-from: '" + value + "' is not a whole number of tone units";
+      o.videoFrom = number;
+      break;
     case OptionId::demo: o.demo = true; break;
     case OptionId::mute: o.mute = true; break;
     case OptionId::fullscreen: o.fullscreen = true; break;
@@ -117,6 +131,11 @@ std::string checkCombination(const std::vector<OptionId>& given, const HostOptio
     return modeOptions(mode) + " needs " + std::string(doc.name) + " " + std::string(doc.valueName) + " (or --demo)";
   }
   if (has(OptionId::speed) && !o.demo && o.replayPath.empty()) return "--speed is for --replay and --demo";
+  // The video's own settings mean nothing without a video.
+  if ((has(OptionId::videoScale) || has(OptionId::videoFps)) && !has(OptionId::video))
+    return "--video-scale and --video-fps need --video FILE.gif";
+  if (has(OptionId::videoFrom) && !has(OptionId::video) && !has(OptionId::audio))
+    return "--video-from needs --video or --audio";
   for (const OptionConflict& c : optionConflicts())
     if (has(c.a) && has(c.b))
       return std::string(optionDoc(c.a).name) + " and " + std::string(optionDoc(c.b).name) + " cannot be used together";

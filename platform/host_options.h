@@ -20,6 +20,11 @@ struct HostOptions {
   std::string recordPath;      // record the game as a key script
   std::string replayPath;      // play a key script back in real time
   std::int64_t stopAt = VirtualClock::kDefaultStopAt;  // headless time limit in tone units
+  std::string videoPath;       // headless: the run as a video (.mp4, .mkv, .gif)
+  std::string audioPath;       // headless: the run's sound as a WAV file
+  int videoScale = 0;          // .gif: pixels per raster pixel (0 = default)
+  int videoFps = 0;            // .gif: frames a second (0 = default)
+  std::int64_t videoFrom = 0;  // where the video and sound start, in tone units
   bool squarePixels = false;
   bool integerScale = false;
   bool fullscreen = false;

@@ -3,9 +3,9 @@
 # asking apt only for the packages that are missing (with sudo when not root).
 set -euo pipefail
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev libtomlplusplus-dev
-          xvfb xauth xdotool tmux
+          libgif-dev ffmpeg xvfb xauth xdotool tmux
           dpkg-dev fakeroot lintian desktop-file-utils appstream man-db)
-[ "${1:-}" = "--ci" ] && packages+=(clang libclang-rt-14-dev)
+[ "${1:-}" = "--ci" ] && packages+=(clang libclang-rt-14-dev chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

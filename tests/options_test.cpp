@@ -246,7 +246,7 @@ TEST(OptionTable, SynopsisShowsEachModeWithItsOwnOptions) {
   const std::string line = page.substr(headless, page.find('\n', headless) - headless);
   EXPECT_NE(line.find(" \\fB\\-\\-keys\\fR \\fIFILE\\fR"), std::string::npos) << line;  // needed: no brackets
   EXPECT_NE(line.find("[\\fB\\-\\-stop\\-at\\fR \\fIUNITS\\fR]"), std::string::npos) << line;
-  EXPECT_EQ(line.find("scale"), std::string::npos) << line;
+  EXPECT_EQ(line.find("\\fB\\-\\-scale\\fR"), std::string::npos) << line;  // the window's --scale
   EXPECT_EQ(line.find("replay"), std::string::npos) << line;
 }
 

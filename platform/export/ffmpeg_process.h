@@ -1,0 +1,42 @@
+#pragma once
+// FFmpeg as a child process: started without a shell, its arguments as a
+// vector, fed through a pipe on its standard input. Its messages go to an
+// unnamed temporary file, read back only when it fails, so a chatty child can
+// never block on a full pipe while we block on feeding it.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace rr {
+
+class FfmpegProcess {
+ public:
+  // Runs `program` (looked up in PATH) with these arguments; null and an
+  // error text when it cannot be started.
+  static std::unique_ptr<FfmpegProcess> start(const std::string& program, const std::vector<std::string>& arguments,
+                                              std::string& error);
+  ~FfmpegProcess();
+  FfmpegProcess(const FfmpegProcess&) = delete;
+  FfmpegProcess& operator=(const FfmpegProcess&) = delete;
+
+  // Feeds bytes; false once the child has stopped reading (it failed).
+  bool write(std::string_view bytes);
+  // Ends the input and waits for the child; an error text (its last message)
+  // when it failed or said anything at all (it is asked for errors only),
+  // empty on success.
+  std::string finish();
+
+ private:
+  FfmpegProcess(std::string program, pid_t pid, int input, int log);
+  std::string lastMessage() const;
+
+  std::string program_;
+  pid_t pid_;
+  int input_;
+  int log_;
+};
+
+}  // namespace rr

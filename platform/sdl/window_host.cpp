@@ -120,13 +120,14 @@ int WindowHost::run(const GameFunction& game) {
     std::cerr << "ramp-rider: " << SDL_GetError() << '\n';
     return 2;
   }
-  gamepads_.open();  // a build of SDL without game controllers still plays with the keys
   audio_ = AudioOutput::open(session_->scheduleClock(), options_.mute, std::cerr);
   soundOff_ = options_.mute;
   updateSound();
   if (session_->speed() != 1) display_.setTitleHint(speedText());
   SDL_StartTextInput();
   posix::SignalWatch signals([this](int signal) { session_->endBySignal(signal); });
+  // After the signals are watched: opening the game controllers may take a while.
+  gamepads_.open();  // a build of SDL without game controllers still plays with the keys
   std::thread thread([&] { session_->play(game); });
 
   while (!runIsOver()) {

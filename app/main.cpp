@@ -1,10 +1,13 @@
 // ramp-rider: chooses a host from the command line and runs the game on it.
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/option_table.h"
 #include "app/options.h"
+#include "app/settings.h"
 #include "game/autopilot.h"
 #include "game/steps.h"
 #include "platform/headless/headless_host.h"
@@ -23,10 +26,26 @@ void playDemo(rr::Platform& platform) {
   rr::runGame(platform, [&](rr::Step step) { pilot.observe(step, platform); });
 }
 
+// The settings file under the command line: answers an error text or "".
+// A headless run reads only a file it is given, so a player's settings never
+// change a scripted run.
+std::string applySettings(rr::CommandLine& cl, const std::vector<std::string>& args) {
+  const bool given = !cl.configPath.empty();
+  if (!given && !cl.printConfig && cl.host.mode == rr::HostOptions::Mode::headless) return {};
+  const std::filesystem::path path =
+      given ? std::filesystem::path(cl.configPath) : rr::defaultSettingsPath([](const char* name) { return std::getenv(name); });
+  if (path.empty()) return {};
+  rr::HostOptions fromFile;
+  if (std::string error = rr::readSettingsFile(path, given, fromFile); !error.empty()) return error;
+  cl = rr::parseCommandLine(args, fromFile);
+  return cl.error;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const rr::CommandLine cl = rr::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  rr::CommandLine cl = rr::parseCommandLine(args);
   if (!cl.error.empty()) {
     std::cerr << rr::commandLineErrorText(cl);
     return rr::kBadCommandLine;
@@ -37,6 +56,18 @@ int main(int argc, char** argv) {
   }
   if (cl.version) {
     std::cout << "ramp-rider " RR_VERSION_TEXT "\n";
+    return 0;
+  }
+  if (const std::string error = applySettings(cl, args); !error.empty()) {
+    std::cerr << "ramp-rider: " << error << '\n';
+    return rr::kBadCommandLine;
+  }
+  if (cl.printConfig) {
+    std::cout << rr::writeSettings(cl.host) << std::flush;
+    if (!std::cout) {
+      std::cerr << "ramp-rider: cannot write the settings to standard output\n";
+      return 2;
+    }
     return 0;
   }
   const rr::HostOptions& options = cl.host;

@@ -77,6 +77,30 @@ constexpr std::array kOptions{
               .more = "Columns and rows get their own factors: 4 x 5 on a 1920 x 1080 screen; in the 960 x 720 "
                       "window 3 x 3, the nearest shape that fits.",
               .modes = inWindow},
+    OptionDoc{.id = OptionId::colours, .group = G::option, .name = "--colours", .valueName = "NAME",
+              .help = "the monitor: display (the four colours, the default), or the monochrome green, amber or "
+                      "white, where the colours are four shades",
+              .more = "Screenshots and the trace keep the game's own colours.", .modes = inRealtime},
+    OptionDoc{.id = OptionId::scanlines, .group = G::option, .name = "--scanlines",
+              .help = "darken every other line of the picture, like a monitor's scan lines", .modes = inWindow},
+    OptionDoc{.id = OptionId::speed, .group = G::option, .name = "--speed", .valueName = "X",
+              .help = "play a replay or the demo X times as fast: 0.5, 1, 2, 4 or 8",
+              .more = "The game's own timing is unchanged; only its clock follows the wall clock faster or slower. "
+                      "The sound is off away from 1.",
+              .modes = inRealtime},
+    OptionDoc{.id = OptionId::noPauseOnFocusLoss, .group = G::option, .name = "--no-pause-on-focus-loss",
+              .help = "keep playing when the window loses the focus (a replay and the demo always do)",
+              .modes = inWindow},
+    OptionDoc{.id = OptionId::config, .group = G::option, .name = "--config", .valueName = "FILE",
+              .help = "read the settings from FILE instead of ramp-rider.toml in $XDG_CONFIG_HOME "
+                      "(default ~/.config)",
+              .more = "The settings file keeps the window's scale, full screen, square_pixels, integer_scale, mute, "
+                      "colours, scanlines, pause_on_focus_loss and the [keys] and [buttons] that throttle up and "
+                      "down, pause, toggle full screen and sound and take screenshots. The command line overrides "
+                      "it; --print-config shows the form."},
+    OptionDoc{.id = OptionId::printConfig, .group = G::information, .name = "--print-config",
+              .help = "write the settings in effect (the file's and the command line's) as a settings file and "
+                      "leave"},
     OptionDoc{.id = OptionId::help, .group = G::information, .name = "--help", .shortName = "-h",
               .help = "show this help and leave"},
     OptionDoc{.id = OptionId::version, .group = G::information, .name = "--version",
@@ -97,6 +121,10 @@ constexpr std::array kKeys{
     KeyDoc{"Ctrl+M", "sound off and on (window)"},
     KeyDoc{"Alt+Enter, F11", "full screen on and off (window)"},
     KeyDoc{"F12, PrtSc", "save a numbered screenshot, ramp-rider-001.png and on, in the current folder (window)"},
+    KeyDoc{"P, Pause", "pause and go on (window, terminal): the game's clock stands still and the sound stops"},
+    KeyDoc{"+ / -", "during --replay and --demo: faster or slower (0.5, 1, 2, 4, 8 times; sound only at 1)"},
+    KeyDoc{"gamepad", "d-pad left / right or the shoulder buttons: 4 / 6; A or Start: a key for the title screens; "
+                      "Y: pause; Back and Start together, or Guide: the break key (window)"},
 };
 
 constexpr std::array kStatuses{
@@ -297,7 +325,10 @@ void writeManPage(std::ostream& out, std::string_view version) {
               "256color for 256 colours, else 16 colours; TERM unset, empty, dumb or unknown is refused.")
       << "\n.SH FILES\n"
       << ".TP\n" << bold("ramp-rider-NNN.png") << "\n"
-      << roff("screenshots taken with F12 or PrtSc in the window, numbered from 001 in the current folder.") << "\n";
+      << roff("screenshots taken with F12 or PrtSc in the window, numbered from 001 in the current folder.") << "\n"
+      << ".TP\n" << bold("$XDG_CONFIG_HOME/ramp-rider.toml") << "\n"
+      << roff("the settings file (~/.config/ramp-rider.toml when XDG_CONFIG_HOME is not set); a missing file "
+              "is fine, a bad one is refused with its line and key.") << "\n";
 }
 
 }  // namespace rr

@@ -15,7 +15,8 @@ enum class OptionId {
   keys, stopAt, trace, screenshot, record, replay, demo, mute,
   video, audio, videoScale, videoFps, videoFrom,
   fullscreen, scale, squarePixels, integerScale,
-  help, version,
+  colours, scanlines, speed, noPauseOnFocusLoss, config,
+  printConfig, help, version,
 };
 
 // Where an option does something; a mode option names its own mode.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <optional>
 
 #include "app/option_table.h"
 
@@ -55,6 +56,14 @@ std::string modeOptions(unsigned modes) {
   return text;
 }
 
+std::optional<double> speedNamed(std::string value) {
+  if (value.ends_with('x')) value.pop_back();
+  const std::pair<const char*, double> speeds[] = {{"0.5", 0.5}, {"1/2", 0.5}, {"1", 1}, {"2", 2}, {"4", 4}, {"8", 8}};
+  for (const auto& [name, speed] : speeds)
+    if (value == name) return speed;
+  return std::nullopt;
+}
+
 // Stores an option's value in the options; answers an error text or "".
 std::string store(OptionId id, const std::string& value, HostOptions& o) {
   long long number = 0;
@@ -91,6 +100,16 @@ std::string store(OptionId id, const std::string& value, HostOptions& o) {
     case OptionId::fullscreen: o.fullscreen = true; break;
     case OptionId::squarePixels: o.squarePixels = true; break;
     case OptionId::integerScale: o.integerScale = true; break;
+    case OptionId::scanlines: o.scanlines = true; break;
+    case OptionId::noPauseOnFocusLoss: o.pauseOnFocusLoss = false; break;
+    case OptionId::colours:
+      if (const auto monitor = monitorNamed(value)) o.colours = *monitor;
+      else return "--colours: '" + value + "' is not display, green, amber or white";
+      break;
+    case OptionId::speed:
+      if (const auto speed = speedNamed(value)) o.speed = *speed;
+      else return "--speed: '" + value + "' is not 0.5, 1, 2, 4 or 8";
+      break;
     default: break;
   }
   return {};
@@ -111,6 +130,7 @@ std::string checkCombination(const std::vector<OptionId>& given, const HostOptio
     if (!doc.neededInMode || doc.modes != mode || has(doc.id) || o.demo) continue;
     return modeOptions(mode) + " needs " + std::string(doc.name) + " " + std::string(doc.valueName) + " (or --demo)";
   }
+  if (has(OptionId::speed) && !o.demo && o.replayPath.empty()) return "--speed is for --replay and --demo";
   // The video's own settings mean nothing without a video.
   if ((has(OptionId::videoScale) || has(OptionId::videoFps)) && !has(OptionId::video))
     return "--video-scale and --video-fps need --video FILE.gif";
@@ -124,8 +144,9 @@ std::string checkCombination(const std::vector<OptionId>& given, const HostOptio
 
 }  // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string>& args) {
+CommandLine parseCommandLine(const std::vector<std::string>& args, const HostOptions& base) {
   CommandLine cl;
+  cl.host = base;
   std::vector<OptionId> given;
   for (std::size_t i = 0; i < args.size() && cl.error.empty(); ++i) {
     const std::string& arg = args[i];
@@ -148,6 +169,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     }
     if (doc->id == OptionId::help) cl.help = true;
     if (doc->id == OptionId::version) cl.version = true;
+    if (doc->id == OptionId::printConfig) cl.printConfig = true;
     std::string value;
     if (!doc->valueName.empty()) {
       const std::string wanted = name + " needs a value (" + std::string(doc->valueName) + ")";
@@ -161,9 +183,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         cl.error = wanted + "; '" + value + "' looks like an option (write ./" + value + " for a file of that name)";
       if (!cl.error.empty()) break;
     }
+    if (doc->id == OptionId::config) cl.configPath = value;
     cl.error = store(doc->id, value, cl.host);
   }
-  if (cl.error.empty() && !cl.help && !cl.version) cl.error = checkCombination(given, cl.host);
+  if (cl.error.empty() && !cl.help && !cl.version && !cl.printConfig) cl.error = checkCombination(given, cl.host);
   return cl;
 }
 

@@ -11,10 +11,13 @@ struct CommandLine {
   HostOptions host;
   bool help = false;
   bool version = false;
+  bool printConfig = false;
+  std::string configPath;  // --config FILE: must exist; "" = the default place, if there
   std::string error;  // set when the command line is bad: what was wrong, without the program's name
 };
 
-CommandLine parseCommandLine(const std::vector<std::string>& args);
+// Reads the command line over `base` (the defaults, or the settings file's).
+CommandLine parseCommandLine(const std::vector<std::string>& args, const HostOptions& base = {});
 
 // What a bad command line prints on standard error: "ramp-rider: ERROR" and the usage line.
 std::string commandLineErrorText(const CommandLine& cl);

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/input_bindings.h"
+#include "platform/monitor_colours.h"
 #include "platform/virtual_clock.h"
 
 namespace rr {
@@ -29,6 +31,11 @@ struct HostOptions {
   int scale = 0;  // 0 = choose from the display
   bool mute = false;
   bool demo = false;
+  Monitor colours = Monitor::display;  // how the window and the terminal show the four colours
+  bool scanlines = false;              // the window darkens every other line of the picture
+  bool pauseOnFocusLoss = true;        // the window pauses a game played by hand when it loses focus
+  double speed = 1;                    // replay and demo: game seconds per wall second
+  Bindings bindings = defaultBindings();
 };
 
 // The game, as the hosts run it.

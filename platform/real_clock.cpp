@@ -13,6 +13,11 @@ RealClock::RealClock(ThreadPacer::WallSource wall)
 
 RealClock::RealClock(Pacer& pacer) : pacer_(pacer) {}
 
+void RealClock::timelineChanged() {
+  retime_ = true;
+  pacer_.wake();
+}
+
 void RealClock::deliverDue() {
   if (keyboard_) feed_.deliverUpTo(now_, *keyboard_);
 }
@@ -20,10 +25,14 @@ void RealClock::deliverDue() {
 bool RealClock::sleepUntil(std::int64_t target, bool untilInput) {
   for (;;) {
     if ((untilInput && keyboard_ && keyboard_->keyWaiting())) return true;
-    const double remaining = static_cast<double>(target) + offset_ - pacer_.wallUnits();
-    // Sleep in pieces of at most a minute: a wait for input has no deadline.
-    if (pacer_.sleepFor(std::clamp(remaining * kUnitSeconds, 0.0, 60.0))) return true;
-    if (remaining <= 0) return false;
+    const double remaining = static_cast<double>(target) + offset_ - paced();
+    // Sleep in pieces of at most a minute: a wait for input has no deadline,
+    // nor has a paused one.
+    if (pacer_.sleepFor(timeline_.wallSecondsFor(remaining, 60))) {
+      if (retime_.exchange(false)) continue;  // paused, resumed or another speed
+      return true;
+    }
+    if (remaining <= 0 && !timeline_.paused()) return false;
   }
 }
 
@@ -41,7 +50,7 @@ void RealClock::waitUntil(double deadline) {
     return;
   }
   const bool early = sleepUntil(target, false);
-  const double wall = pacer_.wallUnits() - offset_;
+  const double wall = paced() - offset_;
   if (early) {
     // Input arrived before the deadline: the game's time moves to that moment,
     // and past the start of the wait, so a break that a recording stamps with
@@ -68,7 +77,7 @@ void RealClock::waitForInput() {
   }
   beforeWait();
   sleepUntil(INT64_MAX / 2, true);
-  now_ = std::max(now_.load(), static_cast<std::int64_t>(std::floor(pacer_.wallUnits() - offset_)));
+  now_ = std::max(now_.load(), static_cast<std::int64_t>(std::floor(paced() - offset_)));
 }
 
 }  // namespace rr

@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/key_feed.h"
+#include "platform/playback_timeline.h"
 #include "platform/thread_pacer.h"
 
 namespace rr {
@@ -28,7 +29,7 @@ class RealClock : public Clock {
 
   double now() override { return static_cast<double>(now_.load()); }
   double wallNow() override { return pacer_.wallUnits(); }
-  double scheduleNow() override { return pacer_.wallUnits() - offset_; }
+  double scheduleNow() override { return paced() - offset_; }
   void waitUntil(double deadline) override;
   void waitForInput() override;
   void wake() override { pacer_.wake(); }
@@ -41,17 +42,27 @@ class RealClock : public Clock {
   // Wall minus game time: grows by the length of each stall.
   double stallOffset() const { return offset_; }
 
+  // Pauses and speeds: the game's waits follow the wall clock through this
+  // timeline (the trace's measured times stay the wall's). Call
+  // timelineChanged() after changing it, from any thread.
+  PlaybackTimeline& timeline() { return timeline_; }
+  void timelineChanged();
+
  private:
   // Sleeps until the wall clock reaches game time `target` or input wakes it;
   // answers whether it woke early.
   bool sleepUntil(std::int64_t target, bool untilInput);
   void deliverDue();
+  // The wall clock as the game's pacing follows it.
+  double paced() { return timeline_.paced(pacer_.wallUnits()); }
 
   std::unique_ptr<ThreadPacer> ownPacer_;
   Pacer& pacer_;
   std::atomic<std::int64_t> now_{0};
   std::atomic<double> offset_{0};  // read by the audio thread
   KeyFeed feed_;
+  PlaybackTimeline timeline_;
+  std::atomic<bool> retime_{false};  // a wake to look at the timeline again, not input
 };
 
 }  // namespace rr

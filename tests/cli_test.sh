@@ -108,5 +108,25 @@ printf '0 space\n0 space\n' | "$exe" --headless --keys - --trace - --stop-at 100
 printf '0 space\n0 space # both titles\n50 stop\n' | "$exe" --headless --keys - --trace - --stop-at 100 | tail -n 1 \
   | grep -q "^50 end stopped$" || fail "a stop line before --stop-at did not end the run there"
 
+# The settings file: found in XDG_CONFIG_HOME, shown by --print-config with
+# the command line over it, a bad one refused with its line and key.
+mkdir -p "$work/cfg" "$work/empty"
+printf 'scale = 4\ncolours = "amber"\n[keys]\npause = ["space"]\n' >"$work/cfg/ramp-rider.toml"
+XDG_CONFIG_HOME="$work/cfg" "$exe" --print-config --colours green >"$work/shown" 2>"$work/err" \
+  || fail "--print-config with a settings file: $(cat "$work/err")"
+grep -qx 'scale = 4' "$work/shown" || fail "--print-config did not show the file's scale"
+grep -q '^colours = "green"' "$work/shown" || fail "--colours did not override the file"
+grep -qx 'pause = \["space"\]' "$work/shown" || fail "--print-config did not show the file's keys"
+"$exe" --print-config --config "$work/shown" >"$work/again" 2>"$work/err" || fail "what --print-config wrote does not read back"
+cmp -s "$work/shown" "$work/again" || fail "--print-config's file read back to other settings"
+XDG_CONFIG_HOME="$work/empty" HOME="$work/empty" "$exe" --print-config >"$work/defaults" || fail "no settings file is fine"
+grep -q '^colours = "display"' "$work/defaults" || fail "the default colours are not the display's"
+printf 'scale = 2\n\nwindow_size = 3\n' >"$work/bad.toml"
+expect_status 2 "ramp-rider: $work/bad.toml:3: window_size: not a setting" --print-config --config "$work/bad.toml"
+expect_status 2 "ramp-rider: $work/none.toml: cannot read the settings file: No such file or directory" --config "$work/none.toml" --print-config
+printf 'colours = 1\n' >"$work/cfg/ramp-rider.toml"
+XDG_CONFIG_HOME="$work/cfg" "$exe" --headless --keys "$work/demo.keys" --stop-at 10 >/dev/null 2>&1 \
+  || fail "a headless run read the player's settings file"
+
 [ "$failures" -eq 0 ] && echo "command line: all checks passed"
 [ "$failures" -eq 0 ]

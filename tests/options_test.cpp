@@ -55,6 +55,10 @@ TEST(CommandLine, GoodCommandLines) {
       {"help with options", {"-h", "--headless"}},
       {"help alone beats a mode's needs", {"--headless", "--help"}},
       {"largest scale", {"--scale", "16"}},
+      {"a replay four times as fast on an amber monitor", {"--replay", "r", "--speed", "4", "--colours", "amber"}},
+      {"the demo at half speed", {"--terminal", "--demo", "--speed", "0.5x"}},
+      {"the window's look", {"--window", "--scanlines", "--no-pause-on-focus-loss", "--colours", "green"}},
+      {"settings shown whatever the mode", {"--headless", "--print-config", "--scanlines", "--config", "c.toml"}},
   };
   for (const GoodCase& c : cases) EXPECT_EQ(parseCommandLine(c.args).error, "") << c.name;
 }
@@ -100,6 +104,15 @@ TEST(CommandLine, BadInputNamesWhatWasWrong) {
       {{"--terminal", "--fullscreen"}, "--fullscreen is for --window"},
       {{"--headless", "--demo", "--square-pixels"}, "--square-pixels is for --window"},
       {{"--terminal", "--integer-scale"}, "--integer-scale is for --window"},
+      {{"--terminal", "--scanlines"}, "--scanlines is for --window"},
+      {{"--headless", "--demo", "--colours", "green"}, "--colours is for --window or --terminal"},
+      {{"--terminal", "--no-pause-on-focus-loss"}, "--no-pause-on-focus-loss is for --window"},
+      // Monitors and speeds.
+      {{"--colours", "purple"}, "--colours: 'purple' is not display, green, amber or white"},
+      {{"--colours", "Green"}, "--colours: 'Green' is not display, green, amber or white"},
+      {{"--demo", "--speed", "3"}, "--speed: '3' is not 0.5, 1, 2, 4 or 8"},
+      {{"--demo", "--speed", "0"}, "--speed: '0' is not 0.5, 1, 2, 4 or 8"},
+      {{"--speed", "2"}, "--speed is for --replay and --demo"},
       // A mode without what it needs, and contradictions.
       {{"--headless"}, "--headless needs --keys FILE (or --demo)"},
       {{"--headless", "--keys", "k", "--demo"}, "--keys and --demo cannot be used together"},
@@ -111,6 +124,24 @@ TEST(CommandLine, BadInputNamesWhatWasWrong) {
     for (const std::string& a : c.args) line += " '" + a + "'";
     EXPECT_EQ(parseCommandLine(c.args).error, c.error) << line;
   }
+}
+
+TEST(CommandLine, TheCommandLineOverridesTheSettingsItIsReadOver) {
+  HostOptions fromFile;
+  fromFile.scale = 5;
+  fromFile.colours = Monitor::amber;
+  fromFile.fullscreen = true;
+  fromFile.pauseOnFocusLoss = true;
+  const CommandLine cl = parseCommandLine({"--scale", "2", "--colours", "white", "--no-pause-on-focus-loss"}, fromFile);
+  ASSERT_EQ(cl.error, "");
+  EXPECT_EQ(cl.host.scale, 2);
+  EXPECT_EQ(cl.host.colours, Monitor::white);
+  EXPECT_FALSE(cl.host.pauseOnFocusLoss);
+  EXPECT_TRUE(cl.host.fullscreen);  // not on the command line: the file's
+  const CommandLine speeds = parseCommandLine({"--replay", "r", "--speed", "1/2"});
+  EXPECT_EQ(speeds.host.speed, 0.5);
+  EXPECT_EQ(parseCommandLine({"--demo", "--speed", "8x"}).host.speed, 8);
+  EXPECT_EQ(parseCommandLine({"--config", "my.toml", "--print-config"}).configPath, "my.toml");
 }
 
 TEST(CommandLine, ErrorTextNamesTheProgramAndGivesTheUsage) {
@@ -133,7 +164,9 @@ TEST(OptionTable, EveryOptionIsReadAndDocumentedUnderItsName) {
     EXPECT_EQ(parseCommandLine(args).error.find("unknown option"), std::string::npos) << o.name;
     std::string label(o.name);
     if (!o.valueName.empty()) label += " " + std::string(o.valueName);
-    EXPECT_NE(help.find(label + "  "), std::string::npos) << o.name << " missing from --help";
+    // A long label has its text on the next line.
+    EXPECT_TRUE(help.find(label + "  ") != std::string::npos || help.find(label + "\n") != std::string::npos)
+        << o.name << " missing from --help";
     std::string roffName;
     for (char c : o.name) roffName += c == '-' ? std::string("\\-") : std::string(1, c);
     EXPECT_NE(man.str().find("\\fB" + roffName + "\\fR"), std::string::npos) << o.name << " missing from the page";

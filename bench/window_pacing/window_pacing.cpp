@@ -3,8 +3,9 @@
 // and an idle title screen beside it, and prints the pacing (from the trace's
 // measured times), the CPU time and the peak memory of each.
 //
-//   window_pacing [SECONDS] [--integer-scale] [--square-pixels]
-//   (default 65 s of riding, the default sharp 4:3 picture)
+//   window_pacing [SECONDS] [--integer-scale] [--square-pixels] [--4k]
+//   (default 65 s of riding, the default sharp 4:3 picture in a 960 x 720
+//   window; --4k: full screen on a 3840 x 2160 display)
 #include <SDL.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -32,6 +33,13 @@ namespace {
 using namespace std::chrono_literals;
 using Seconds = std::chrono::duration<double>;
 
+double processCpuSeconds() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 void pushQuitAfter(Seconds wait) {
   std::thread([wait] {
     std::this_thread::sleep_for(wait);
@@ -49,14 +57,27 @@ int playChild(const std::string& tracePath, double seconds, const std::string& d
   options.tracePath = tracePath;
   options.integerScale = display.find('i') != std::string::npos;
   options.squarePixels = display.find('s') != std::string::npos;
-  auto game = [seconds](rr::Platform& p) {
-    std::thread([] {
+  options.fullscreen = display.find('f') != std::string::npos;
+  options.scale = options.fullscreen ? 0 : 3;
+  // The windows beside it take the focus on a display without a window manager.
+  options.pauseOnFocusLoss = false;
+  auto game = [seconds, tracePath](rr::Platform& p) {
+    std::thread([seconds, tracePath] {
       std::this_thread::sleep_for(500ms);
       rr::test::pushKey(SDLK_SPACE, KMOD_NONE, " ");
       std::this_thread::sleep_for(300ms);
       rr::test::pushKey(SDLK_SPACE, KMOD_NONE, " ");
       std::this_thread::sleep_for(700ms);
       rr::test::pushKey(SDLK_6, KMOD_NONE, "6");
+      // The riding alone, without the start (SDL, the window, the first
+      // full picture): CPU time from 1.5 s in to just before the end.
+      std::this_thread::sleep_for(1500ms);
+      const double from = processCpuSeconds();
+      const auto start = std::chrono::steady_clock::now();
+      std::this_thread::sleep_for(Seconds(seconds - 3.5));
+      const double cpu = processCpuSeconds() - from;
+      const double wall = Seconds(std::chrono::steady_clock::now() - start).count();
+      std::ofstream(tracePath + ".riding") << cpu << ' ' << wall << '\n';
     }).detach();
     pushQuitAfter(Seconds(seconds + 1.5));
     rr::runGame(p);
@@ -65,9 +86,11 @@ int playChild(const std::string& tracePath, double seconds, const std::string& d
 }
 
 // The first title screen, untouched.
-int titleChild(double seconds) {
+int titleChild(double seconds, const std::string& display) {
   rr::HostOptions options;
   options.mode = rr::HostOptions::Mode::window;
+  options.fullscreen = display.find('f') != std::string::npos;
+  options.scale = options.fullscreen ? 0 : 3;
   return rr::runWindow(options, [seconds](rr::Platform& p) {
     pushQuitAfter(Seconds(seconds));
     rr::runGame(p);
@@ -133,7 +156,7 @@ int main(int argc, char** argv) {
     const std::string role = argv[2];
     const double seconds = std::atof(argv[3]);
     if (role == "play") return playChild(argv[4], seconds, argc > 5 ? argv[5] : "");
-    if (role == "title") return titleChild(seconds);
+    if (role == "title") return titleChild(seconds, argc > 4 ? argv[4] : "");
     return blankChild(seconds);
   }
   double seconds = 65;
@@ -141,13 +164,15 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--integer-scale") == 0) display += 'i';
     else if (std::strcmp(argv[i], "--square-pixels") == 0) display += 's';
+    else if (std::strcmp(argv[i], "--4k") == 0) display += 'f';
     else if ((seconds = std::atof(argv[i])) < 1) {
-      std::fprintf(stderr, "usage: window_pacing [SECONDS] [--integer-scale] [--square-pixels]\n");
+      std::fprintf(stderr, "usage: window_pacing [SECONDS] [--integer-scale] [--square-pixels] [--4k]\n");
       return 2;
     }
   }
   rr::test::Xvfb xvfb;
-  if (!xvfb.start()) {
+  const bool full = display.find('f') != std::string::npos;
+  if (!xvfb.start(full ? "3840x2160x24" : "1024x768x24")) {
     std::fprintf(stderr, "window_pacing: cannot start Xvfb (apt-get install xvfb)\n");
     return 2;
   }
@@ -156,13 +181,14 @@ int main(int argc, char** argv) {
   const std::string trace = (std::filesystem::temp_directory_path() /
                              ("window-pacing-" + std::to_string(::getpid()) + ".trace")).string();
   const std::string length = std::to_string(seconds);
-  std::printf("window_pacing: %.0f s of riding on Xvfb %s\n", seconds, std::getenv("DISPLAY"));
+  std::printf("window_pacing: %.0f s of riding on Xvfb %s, %s\n", seconds, std::getenv("DISPLAY"),
+              full ? "full screen at 3840 x 2160" : "a 960 x 720 window");
   std::fflush(stdout);
 
   Child children[] = {{"playing"}, {"title screen"}, {"blank SDL2 window, 12 presents/s"}};
   const auto start = std::chrono::steady_clock::now();
   children[0].pid = spawn({"window_pacing", "--child", "play", length, trace, display});
-  children[1].pid = spawn({"window_pacing", "--child", "title", length});
+  children[1].pid = spawn({"window_pacing", "--child", "title", length, display});
   children[2].pid = spawn({"window_pacing", "--child", "blank", length});
   for (int left = 3; left > 0; --left) {
     int status = 0;
@@ -177,6 +203,9 @@ int main(int argc, char** argv) {
   }
   xvfb.stop();
 
+  double ridingCpu = 0, ridingWall = 0;
+  std::ifstream(trace + ".riding") >> ridingCpu >> ridingWall;
+  std::filesystem::remove(trace + ".riding");
   std::ifstream in(trace);
   const rr::PacingFigures pacing = rr::measurePacing(in);
   std::filesystem::remove(trace);
@@ -190,14 +219,21 @@ int main(int argc, char** argv) {
   if (pacing.seconds < 60) std::printf("  (fewer than 60 s of frames: give more SECONDS)\n");
 
   std::printf("\nCPU and peak memory (wall time of each process):\n");
+  if (ridingWall > 0)
+    std::printf("  %-34s %6.2f %% of a core (%.2f s CPU in %.1f s)  [goal <= 1.0 %%: %s]\n", "riding alone (after the start)",
+                100 * ridingCpu / ridingWall, ridingCpu, ridingWall, verdict(ridingCpu <= 0.01 * ridingWall));
   const double cpuGoal[] = {2.0, 0.5, 100};
+  // One window-sized buffer of 32-bit pixels is the floor of any window.
+  const double windowMb = (full ? 3840.0 * 2160 : 960.0 * 720) * 4 / (1024 * 1024);
   for (int i = 0; i < 3; ++i) {
     const Child& c = children[i];
     const double share = 100 * cpuSeconds(c.usage) / c.wall;
     const double mb = static_cast<double>(c.usage.ru_maxrss) / 1024;
     std::printf("  %-34s %6.2f %% of a core (%.2f s CPU in %.1f s), peak %.1f MB", c.name, share,
                 cpuSeconds(c.usage), c.wall, mb);
-    if (i < 2) std::printf("  [goal <= %.1f %%: %s; < 20 MB: %s]", cpuGoal[i], verdict(share <= cpuGoal[i]), verdict(mb < 20));
+    if (i < 2)
+      std::printf("  [goal <= %.1f %%: %s; beyond the window's pixels (%.1f MB) < 20 MB: %s]", cpuGoal[i],
+                  verdict(share <= cpuGoal[i]), windowMb, verdict(mb - windowMb < 20));
     std::printf("%s\n", WIFEXITED(c.status) && WEXITSTATUS(c.status) == 0 ? "" : "  (did not exit cleanly)");
   }
   return 0;

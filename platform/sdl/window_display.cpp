@@ -1,5 +1,7 @@
 #include "platform/sdl/window_display.h"
 
+#include "platform/font8x8.h"
+
 #include <SDL_syswm.h>
 
 #include <algorithm>
@@ -57,9 +59,13 @@ std::string missingDisplayHere() {
 
 std::string WindowDisplay::open(const HostOptions& options) {
   options_ = options;
-  // The software renderer with framebuffer acceleration off: on a display
-  // without a GPU (Xvfb, llvmpipe) SDL's OpenGL path costs several times as much.
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  scaler_.setPalette(paletteOf(options.colours));
+  scaler_.setScanlines(options.scanlines);
+  // Drawn straight into the window's own pixels, and only the changed rows
+  // sent to the display: no renderer, no texture, no second picture-sized
+  // buffer. With acceleration off SDL keeps the window's pixels in shared
+  // memory with the X server (on a display without a GPU, as Xvfb, SDL's
+  // OpenGL path costs several times as much).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
   SDL_Rect bounds{0, 0, 1024, 768};
@@ -70,60 +76,108 @@ std::string WindowDisplay::open(const HostOptions& options) {
   window_ = SDL_CreateWindow("RAMP-RIDER", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
   if (!window_) return std::string("cannot create the window: ") + SDL_GetError();
   SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
+  if (!SDL_GetWindowSurface(window_)) {
     std::string error = std::string("cannot draw in the window: ") + SDL_GetError();
     close();
     return error;
   }
-  // Drawn in the window's own format the copy to it is a plain copy.
-  const Uint32 windowFormat = SDL_GetWindowPixelFormat(window_);
-  if (windowFormat == SDL_PIXELFORMAT_RGB888) textureFormat_ = windowFormat;
   if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
   return {};
 }
 
 void WindowDisplay::close() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
+  surface_ = nullptr;
 }
 
 void WindowDisplay::show(const Raster& pixels) {
   for (int y = 0; y < kScreenHeight; ++y) {
-    const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth;
-    if (std::memcmp(&pixels_[at], &pixels[at], kScreenWidth) != 0) {
-      staleTop_ = std::min(staleTop_, y);
-      staleBottom_ = std::max(staleBottom_, y);
-    }
+    const std::uint8_t* was = &pixels_[static_cast<std::size_t>(y) * kScreenWidth];
+    const std::uint8_t* now = &pixels[static_cast<std::size_t>(y) * kScreenWidth];
+    if (std::memcmp(was, now, kScreenWidth) == 0) continue;
+    int left = 0, right = kScreenWidth - 1;
+    while (was[left] == now[left]) ++left;
+    while (was[right] == now[right]) --right;
+    Span& stale = stale_[static_cast<std::size_t>(y)];
+    stale.left = std::min(stale.left, left);
+    stale.right = std::max(stale.right, right);
   }
   pixels_ = pixels;
 }
 
-bool WindowDisplay::upload() {
-  if (staleTop_ > staleBottom_) return true;
-  int first = 0, last = -1;
-  scaler_.outputRows(staleTop_, staleBottom_, first, last);
-  if (first <= last) {
-    const SDL_Rect rows{0, first, scaler_.width(), last - first + 1};
-    void* data = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, &rows, &data, &pitch) != 0) return false;
-    scaler_.draw(pixels_, first, last, static_cast<std::uint32_t*>(data), pitch / 4);
-    SDL_UnlockTexture(texture_);
+void WindowDisplay::markAllStale() {
+  for (Span& span : stale_) span = {0, kScreenWidth - 1};
+}
+
+bool WindowDisplay::draw(int first, int last, int firstX, int lastX) {
+  if (first > last || firstX > lastX) return true;
+  const PixelRect& at = layout_.picture;
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+  auto* base = static_cast<std::uint8_t*>(surface_->pixels);
+  const int bytes = surface_->format->BytesPerPixel;
+  auto* corner = base + static_cast<std::ptrdiff_t>(at.y + first) * surface_->pitch + (at.x + firstX) * bytes;
+  if (directFormat_) {
+    scaler_.draw(pixels_, first, last, firstX, lastX, reinterpret_cast<std::uint32_t*>(corner), surface_->pitch / 4);
+  } else {
+    // Another pixel format: drawn a row at a time and converted.
+    const int w = lastX - firstX + 1;
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(w));
+    for (int y = first; y <= last; ++y, corner += surface_->pitch) {
+      scaler_.draw(pixels_, y, y, firstX, lastX, row.data(), w);
+      SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGB888, row.data(), w * 4, surface_->format->format, corner,
+                        surface_->pitch);
+    }
   }
-  staleTop_ = kScreenHeight;
-  staleBottom_ = -1;
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   return true;
 }
 
+void WindowDisplay::fillBorders() {
+  const PixelRect& p = layout_.picture;
+  const int w = surface_->w, h = surface_->h;
+  const SDL_Rect borders[] = {{0, 0, w, p.y},
+                              {0, p.y + p.h, w, h - p.y - p.h},
+                              {0, p.y, p.x, p.h},
+                              {p.x + p.w, p.y, w - p.x - p.w, p.h}};
+  SDL_FillRects(surface_, borders, 4, SDL_MapRGB(surface_->format, 0, 0, 0));
+}
+
+void WindowDisplay::setOverlay(const std::string& text) {
+  if (text == overlay_) return;
+  overlay_ = text;
+  everything_ = true;  // what was under the old one comes back
+}
+
+void WindowDisplay::drawOverlay() {
+  if (overlay_.empty()) return;
+  const PixelRect& p = layout_.picture;
+  const int scale = std::max(1, p.h / kScreenHeight);
+  const int margin = 4 * scale;
+  const int w = std::min(static_cast<int>(overlay_.size()) * 8 * scale + 2 * margin, surface_->w);
+  const int h = 8 * scale + 2 * margin;
+  const SDL_Rect box{p.x + (p.w - w) / 2, p.y + (p.h - h) / 2, w, h};
+  SDL_FillRect(surface_, &box, SDL_MapRGB(surface_->format, 0, 0, 0));
+  const Rgb ink = kPalette[3];
+  const Uint32 lit = SDL_MapRGB(surface_->format, ink.r, ink.g, ink.b);
+  for (std::size_t i = 0; i < overlay_.size(); ++i) {
+    const Glyph& g = glyph(static_cast<unsigned char>(overlay_[i]));
+    for (int row = 0; row < 8; ++row)
+      for (int bit = 0; bit < 8; ++bit) {
+        if (!(g[static_cast<std::size_t>(row)] & (0x80 >> bit))) continue;
+        const SDL_Rect dot{box.x + margin + (static_cast<int>(i) * 8 + bit) * scale, box.y + margin + row * scale, scale,
+                           scale};
+        SDL_FillRect(surface_, &dot, lit);
+      }
+  }
+  SDL_UpdateWindowSurfaceRects(window_, &box, 1);
+}
+
 void WindowDisplay::present() {
-  if (!renderer_) return;
-  WindowSize output;
-  SDL_GetRendererOutputSize(renderer_, &output.w, &output.h);
+  if (!window_) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  const WindowSize output{surface->w, surface->h};
   // Asked again only when something may have changed it: it is a round trip to the display.
   if (checkWindowSize_ || !(output == lastOutput_)) {
     windowSize_ = systemWindowSize(window_);
@@ -132,23 +186,51 @@ void WindowDisplay::present() {
   }
   const WindowSize visible = visibleOutput(output, windowSize_);
   const PictureLayout layout = layoutPicture(visible.w, visible.h, options_.squarePixels, options_.integerScale);
-  if (!texture_ || !(layout == layout_)) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, layout.picture.w,
-                                 layout.picture.h);
-    if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  if (surface != surface_ || !(layout == layout_) || !(visible == drawnSize_)) {
+    surface_ = surface;
     layout_ = layout;
+    drawnSize_ = visible;
     scaler_.setLayout(layout);
-    staleTop_ = 0;
-    staleBottom_ = kScreenHeight - 1;
+    directFormat_ = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                    surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+    everything_ = true;
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (texture_ && upload()) {
-    const SDL_Rect target{layout.picture.x, layout.picture.y, layout.picture.w, layout.picture.h};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  if (everything_) markAllStale();
+  if (everything_) {
+    // The borders black, the whole picture drawn, all of it sent.
+    fillBorders();
+    if (!draw(0, scaler_.height() - 1, 0, scaler_.width() - 1)) return;
+    SDL_UpdateWindowSurface(window_);
+    everything_ = false;
+  } else {
+    // Each run of changed raster rows, as wide as its changes, drawn and sent
+    // on its own: the cost follows the change, not the window.
+    std::vector<SDL_Rect> rects;
+    for (int top = 0; top < kScreenHeight;) {
+      if (stale_[static_cast<std::size_t>(top)].empty()) {
+        ++top;
+        continue;
+      }
+      Span band = stale_[static_cast<std::size_t>(top)];
+      int bottom = top;
+      while (bottom + 1 < kScreenHeight && !stale_[static_cast<std::size_t>(bottom + 1)].empty()) {
+        ++bottom;
+        band.left = std::min(band.left, stale_[static_cast<std::size_t>(bottom)].left);
+        band.right = std::max(band.right, stale_[static_cast<std::size_t>(bottom)].right);
+      }
+      int first = 0, last = -1, firstX = 0, lastX = -1;
+      scaler_.outputRows(top, bottom, first, last);
+      scaler_.outputColumns(band.left, band.right, firstX, lastX);
+      if (first <= last && firstX <= lastX) {
+        if (!draw(first, last, firstX, lastX)) return;
+        rects.push_back({layout_.picture.x + firstX, layout_.picture.y + first, lastX - firstX + 1, last - first + 1});
+      }
+      top = bottom + 1;
+    }
+    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
   }
-  SDL_RenderPresent(renderer_);
+  for (Span& span : stale_) span = {};
+  drawOverlay();
 }
 
 void WindowDisplay::toggleFullscreen() {
@@ -158,28 +240,27 @@ void WindowDisplay::toggleFullscreen() {
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
   // Without a window manager the window keeps its size whatever SDL says.
   checkWindowSize_ = true;
+  everything_ = true;
 }
 
 std::vector<std::uint32_t> WindowDisplay::readBack(int& width, int& height) {
   width = height = 0;
-  if (!renderer_) return {};
-  WindowSize output;
-  SDL_GetRendererOutputSize(renderer_, &output.w, &output.h);
-  const WindowSize visible = visibleOutput(output, windowSize_);
+  if (!window_ || !surface_) return {};
+  const WindowSize visible = drawnSize_;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(visible.w) * visible.h);
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return {};
+  const int converted = SDL_ConvertPixels(visible.w, visible.h, surface_->format->format, surface_->pixels,
+                                          surface_->pitch, SDL_PIXELFORMAT_ARGB8888, pixels.data(), visible.w * 4);
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  if (converted != 0) return {};
   width = visible.w;
   height = visible.h;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-  const SDL_Rect shown{0, 0, width, height};
-  if (SDL_RenderReadPixels(renderer_, &shown, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0) {
-    width = height = 0;
-    return {};
-  }
   for (auto& p : pixels) p &= 0xFFFFFFu;
   return pixels;
 }
 
 void WindowDisplay::setTitleHint(const std::string& hint) {
-  if (window_) SDL_SetWindowTitle(window_, ("RAMP-RIDER: " + hint).c_str());
+  if (window_) SDL_SetWindowTitle(window_, hint.empty() ? "RAMP-RIDER" : ("RAMP-RIDER: " + hint).c_str());
 }
 
 }  // namespace rr

@@ -1,8 +1,11 @@
 #pragma once
-// The SDL window and its software renderer: shows the raster in the four
-// display colours, letterboxed, and reads back what it showed.
+// The SDL window: shows the raster in the monitor's colours, letterboxed,
+// drawn into the window's own pixels, and reads back what it showed. Only the
+// rows a change reaches are drawn and sent to the display, so riding costs the
+// same in a small window as in full screen on a large display.
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,8 +41,14 @@ class WindowDisplay {
 
   // The picture to show from the next present on.
   void show(const Raster& pixels);
-  // Draws the picture at the window's current size and puts it on screen.
+  // Puts on screen what changed since the last present (all of it after a
+  // change of size or an invalidate).
   void present();
+  // The window's pixels were lost (uncovered, restored): the next present draws everything.
+  void invalidate() { everything_ = true; }
+  // A line of text over the middle of the picture ("" for none), drawn in the
+  // window only: the raster and screenshots never see it.
+  void setOverlay(const std::string& text);
   void toggleFullscreen();
   // Adds a hint to the window's title ("RAMP-RIDER: Press a key to leave").
   void setTitleHint(const std::string& hint);
@@ -49,24 +58,36 @@ class WindowDisplay {
   std::vector<std::uint32_t> readBack(int& width, int& height);
 
  private:
-  // Redraws the texture's rows that the changed raster rows reach.
-  bool upload();
+  // Draws output rows [first, last], columns [firstX, lastX] of the picture
+  // into the window's pixels.
+  bool draw(int first, int last, int firstX, int lastX);
+  // Black around the picture.
+  void fillBorders();
+  void drawOverlay();
+  void markAllStale();
+
+  // The raster columns of a row that the window does not show yet.
+  struct Span {
+    int left = kScreenWidth;
+    int right = -1;
+    bool empty() const { return left > right; }
+  };
 
   HostOptions options_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  Uint32 textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
+  SDL_Surface* surface_ = nullptr;  // the window's pixels (SDL's, not ours)
+  bool directFormat_ = true;        // 0xRRGGBB words: drawn in place
+  bool everything_ = true;
   PictureLayout layout_{};
+  WindowSize drawnSize_{};
   // The window system's own size for the window, asked after a change.
   WindowSize lastOutput_{};
   std::optional<WindowSize> windowSize_;
   bool checkWindowSize_ = true;
   PictureScaler scaler_;
+  std::string overlay_;
   Raster pixels_{};
-  // Raster rows the texture does not show yet (none when top > bottom).
-  int staleTop_ = 0;
-  int staleBottom_ = kScreenHeight - 1;
+  std::array<Span, kScreenHeight> stale_{};
 };
 
 }  // namespace rr

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -14,13 +15,17 @@
 #include "platform/realtime/realtime_host.h"
 #include "platform/session/session.h"
 #include "platform/sdl/audio_output.h"
+#include "platform/sdl/window_bindings.h"
 #include "platform/sdl/window_display.h"
+#include "platform/sdl/window_gamepad.h"
 #include "platform/sdl/window_keys.h"
 #include "platform/sdl/window_repeat.h"
 #include "platform/sdl/window_screenshot.h"
 
 namespace rr {
 namespace {
+
+constexpr int kLongestWaitMs = 250;
 
 // Three break presses within this time leave the program at once.
 constexpr Uint64 kBreakBurstMs = 1000;
@@ -52,9 +57,16 @@ struct SdlVideo {
   ~SdlVideo() { SDL_Quit(); }
 };
 
+std::string speedText(double speed) {
+  std::ostringstream text;
+  text << "speed " << speed << "x";
+  return text.str();
+}
+
 class WindowHost : public RealtimeHost {
  public:
-  WindowHost(const HostOptions& options, const WindowProbe& probe) : options_(options), probe_(probe) {}
+  WindowHost(const HostOptions& options, const WindowProbe& probe)
+      : options_(options), probe_(probe), padRules_(options.bindings) {}
   int run(const GameFunction& game);
   ToneSink* toneSink() override { return audio_.get(); }
 
@@ -63,8 +75,17 @@ class WindowHost : public RealtimeHost {
   void handle(const SDL_Event& event);
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void handleText(const char* text);
+  void handlePadButton(const SDL_ControllerButtonEvent& button);
   void press(const Key& key, int id);
   void command(KeyCommand command);
+  // What a bound key or button does.
+  void act(Action action, int id);
+  void setPaused(bool paused);
+  void changeSpeed(bool faster);
+  // Sound only when the player wants it, the game runs and at its own speed.
+  void updateSound();
+  bool scripted() const { return options_.demo || !options_.replayPath.empty(); }
+  std::string speedText() const { return rr::speedText(session_->speed()); }
   void saveScreenshot();
   void presentIfChanged();
 
@@ -82,6 +103,11 @@ class WindowHost : public RealtimeHost {
   int heldKey_ = -1;          // scan code of the last key that went down
   bool awaitingText_ = false; // its character comes as text input
   bool lastWasRepeat_ = false;
+  PadRules padRules_;
+  Gamepads gamepads_;
+  bool soundOff_ = false;       // the player's own mute
+  bool swallowText_ = false;    // the text of a key that did its binding
+  bool pausedByFocus_ = false;
 };
 
 int WindowHost::run(const GameFunction& game) {
@@ -97,8 +123,13 @@ int WindowHost::run(const GameFunction& game) {
     return 2;
   }
   audio_ = AudioOutput::open(session_->scheduleClock(), options_.mute, std::cerr);
+  soundOff_ = options_.mute;
+  updateSound();
+  if (session_->speed() != 1) display_.setTitleHint(speedText());
   SDL_StartTextInput();
   posix::SignalWatch signals([this](int signal) { session_->endBySignal(signal); });
+  // After the signals are watched: opening the game controllers may take a while.
+  gamepads_.open();  // a build of SDL without game controllers still plays with the keys
   std::thread thread([&] { session_->play(game); });
 
   while (!runIsOver()) {
@@ -109,7 +140,9 @@ int WindowHost::run(const GameFunction& game) {
       const Uint64 now = SDL_GetTicks64();
       got = SDL_WaitEventTimeout(&event, *deadline > now ? static_cast<int>(*deadline - now) : 0) != 0;
     } else {
-      got = SDL_WaitEvent(&event) != 0;
+      // SDL's wake-up from another thread can be lost in a race inside its X11
+      // wait; looking again four times a second bounds what such a loss costs.
+      got = SDL_WaitEventTimeout(&event, kLongestWaitMs) != 0;
     }
     if (got) handle(event);
     while (!runIsOver() && SDL_PollEvent(&event)) handle(event);
@@ -157,17 +190,41 @@ void WindowHost::handle(const SDL_Event& event) {
     }
     return;
   }
+  if (gamepads_.handle(event, padRules_)) {
+    if (event.type == SDL_CONTROLLERDEVICEREMOVED) repeat_.stop();
+    return;
+  }
   switch (event.type) {
+    case SDL_CONTROLLERBUTTONDOWN: handlePadButton(event.cbutton); break;
+    case SDL_CONTROLLERBUTTONUP:
+      if (const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(event.cbutton.button)))
+        padRules_.up(event.cbutton.which, name);
+      repeat_.release(padRepeatId(event.cbutton.which, event.cbutton.button));
+      break;
     case SDL_QUIT:
       session_->close();
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: session_->close(); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: repeat_.stop(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          repeat_.stop();
+          // A game played by hand waits for its player; a replay, the demo
+          // and a game driven from a test go on.
+          if (options_.pauseOnFocusLoss && !scripted() && !probe_.presented && !session_->paused()) {
+            setPaused(true);
+            pausedByFocus_ = true;
+          }
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (pausedByFocus_) setPaused(false);
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESTORED: dirty_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+          display_.invalidate();
+          dirty_ = true;
+          break;
         default: break;
       }
       break;
@@ -190,23 +247,106 @@ void WindowHost::handleKeyDown(const SDL_KeyboardEvent& key) {
   heldKey_ = id;
   awaitingText_ = false;
   repeat_.stop();
-  if (mapped.command != KeyCommand::none) {
+  swallowText_ = false;
+  if (mapped.command == KeyCommand::breakKey) {
     command(mapped.command);
+    return;
+  }
+  const SDL_Keycode sym = key.keysym.sym;
+  // The bindings (the player's settings); the window's own commands come only
+  // through them, and work also while a report is held.
+  const auto action = options_.bindings.actionOfKey(keyBindingName(sym, key.keysym.mod));
+  if (action && *action != Action::throttleUp && *action != Action::throttleDown && *action != Action::pause) {
+    act(*action, id);
+    swallowText_ = true;
     return;
   }
   if (hinted_) {
     // Any key but a lone modifier leaves the held report, text or not.
-    const SDL_Keycode sym = key.keysym.sym;
     const bool modifier = (sym >= SDLK_LCTRL && sym <= SDLK_RGUI) || sym == SDLK_CAPSLOCK || sym == SDLK_NUMLOCKCLEAR;
     if (!modifier) session_->press(mapped.key.value_or(Key::character(' ')));
     return;
   }
+  if (scripted() && (sym == SDLK_PLUS || sym == SDLK_EQUALS || sym == SDLK_KP_PLUS || sym == SDLK_MINUS ||
+                     sym == SDLK_KP_MINUS)) {
+    changeSpeed(sym != SDLK_MINUS && sym != SDLK_KP_MINUS);
+    swallowText_ = true;
+    return;
+  }
+  if (action) {
+    act(*action, id);
+    swallowText_ = true;
+    return;
+  }
+  if (mapped.command != KeyCommand::none) return;
   if (mapped.key) press(*mapped.key, id);
   else awaitingText_ = true;
 }
 
+void WindowHost::act(Action action, int id) {
+  switch (action) {
+    case Action::throttleUp: press(Key::character('6'), id); break;
+    case Action::throttleDown: press(Key::character('4'), id); break;
+    case Action::pause:
+      pausedByFocus_ = false;
+      setPaused(!session_->paused());
+      break;
+    case Action::fullscreen: command(KeyCommand::toggleFullscreen); break;
+    case Action::screenshot: command(KeyCommand::screenshot); break;
+    case Action::mute: command(KeyCommand::toggleMute); break;
+  }
+}
+
+void WindowHost::setPaused(bool paused) {
+  session_->setPaused(paused);
+  if (paused) repeat_.stop();
+  updateSound();
+  display_.setOverlay(session_->paused() ? "PAUSED - P goes on" : "");
+  display_.setTitleHint(session_->paused() ? "paused" : (session_->speed() != 1 ? speedText() : ""));
+  dirty_ = true;
+}
+
+void WindowHost::changeSpeed(bool faster) {
+  const double now = session_->speed();
+  session_->setSpeed(faster ? PlaybackTimeline::faster(now) : PlaybackTimeline::slower(now));
+  updateSound();
+  std::cerr << "ramp-rider: " << speedText() << '\n';
+  display_.setTitleHint(session_->speed() != 1 ? speedText() : "");
+}
+
+void WindowHost::updateSound() {
+  if (audio_) audio_->setMuted(soundOff_ || session_->paused() || session_->speed() != 1);
+}
+
+void WindowHost::handlePadButton(const SDL_ControllerButtonEvent& button) {
+  const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button.button));
+  if (!name) return;
+  const PadAction action = padRules_.down(button.which, name);
+  switch (action.kind) {
+    case PadAction::Kind::none: break;
+    case PadAction::Kind::breakKey: session_->press(Key::breakKey()); break;
+    case PadAction::Kind::key:
+      repeat_.stop();
+      if (hinted_) session_->press(action.key);  // a key after the report leaves it
+      else press(action.key, padRepeatId(button.which, button.button));
+      break;
+    case PadAction::Kind::command:
+      switch (action.command) {
+        case Action::fullscreen: command(KeyCommand::toggleFullscreen); break;
+        case Action::screenshot: command(KeyCommand::screenshot); break;
+        case Action::mute: command(KeyCommand::toggleMute); break;
+        default: act(action.command, padRepeatId(button.which, button.button)); break;
+      }
+      break;
+  }
+}
+
 void WindowHost::handleText(const char* text) {
   if (lastWasRepeat_ || hinted_) return;
+  if (swallowText_) {
+    swallowText_ = false;
+    return;
+  }
   const bool fromHeldKey = awaitingText_;
   awaitingText_ = false;
   for (const Key& key : mapTextInput(text)) {
@@ -216,6 +356,7 @@ void WindowHost::handleText(const char* text) {
 }
 
 void WindowHost::press(const Key& key, int id) {
+  if (session_->paused()) return;  // a paused game takes no keys but the break
   session_->press(key);
   repeat_.hold(id, key, SDL_GetTicks64());
 }
@@ -225,8 +366,9 @@ void WindowHost::command(KeyCommand command) {
     case KeyCommand::breakKey: session_->press(Key::breakKey()); break;
     case KeyCommand::toggleMute:
       if (audio_) {
-        audio_->setMuted(!audio_->muted());
-        std::cerr << "ramp-rider: sound " << (audio_->muted() ? "off" : "on") << '\n';
+        soundOff_ = !soundOff_;
+        updateSound();
+        std::cerr << "ramp-rider: sound " << (soundOff_ ? "off" : "on") << '\n';
       } else {
         std::cerr << "ramp-rider: there is no sound device\n";
       }

@@ -9,11 +9,6 @@
 namespace rr {
 namespace {
 
-std::uint32_t colourOf(int c) {
-  const Rgb& rgb = kPalette[c & 3];
-  return std::uint32_t{rgb.r} << 16 | std::uint32_t{rgb.g} << 8 | rgb.b;
-}
-
 std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
   if (a == b || weight == 0) return a;
   const std::uint32_t keep = 256 - weight;
@@ -52,25 +47,45 @@ void PictureScaler::setLayout(const PictureLayout& layout) {
   rows_ = taps(kScreenHeight, layout.factorY, layout.picture.h);
 }
 
-void PictureScaler::outputRows(int top, int bottom, int& first, int& last) const {
-  first = height();
+void PictureScaler::setPalette(const Palette& palette) {
+  for (std::size_t i = 0; i < colours_.size(); ++i) colours_[i] = packRgb(palette[i]);
+}
+
+namespace {
+
+// The outputs whose taps reach sources [low, high].
+void reached(const std::vector<PictureScaler::Tap>& taps, int low, int high, int& first, int& last) {
+  first = static_cast<int>(taps.size());
   last = -1;
-  for (int i = 0; i < height(); ++i) {
-    const Tap& tap = rows_[static_cast<std::size_t>(i)];
-    if ((tap.a >= top && tap.a <= bottom) || (tap.b >= top && tap.b <= bottom)) {
+  for (int i = 0; i < static_cast<int>(taps.size()); ++i) {
+    const PictureScaler::Tap& tap = taps[static_cast<std::size_t>(i)];
+    if ((tap.a >= low && tap.a <= high) || (tap.b >= low && tap.b <= high)) {
       first = std::min(first, i);
       last = i;
     }
   }
 }
 
-void PictureScaler::sourceRow(const Raster& raster, int y, std::uint32_t* out) const {
-  const std::uint8_t* row = &raster[static_cast<std::size_t>(y) * kScreenWidth];
-  for (const Tap& tap : columns_) *out++ = blend(colourOf(row[tap.a]), colourOf(row[tap.b]), tap.weight);
+}  // namespace
+
+void PictureScaler::outputRows(int top, int bottom, int& first, int& last) const { reached(rows_, top, bottom, first, last); }
+
+void PictureScaler::outputColumns(int left, int right, int& first, int& last) const {
+  reached(columns_, left, right, first, last);
 }
 
-void PictureScaler::draw(const Raster& raster, int first, int last, std::uint32_t* out, int pitchPixels) const {
-  const std::size_t w = columns_.size();
+void PictureScaler::sourceRow(const Raster& raster, int y, int firstX, int lastX, std::uint32_t* out) const {
+  const std::uint8_t* row = &raster[static_cast<std::size_t>(y) * kScreenWidth];
+  for (int x = firstX; x <= lastX; ++x) {
+    const Tap& tap = columns_[static_cast<std::size_t>(x)];
+    *out++ = blend(colours_[row[tap.a] & 3], colours_[row[tap.b] & 3], tap.weight);
+  }
+}
+
+void PictureScaler::draw(const Raster& raster, int first, int last, int firstX, int lastX, std::uint32_t* out,
+                         int pitchPixels) const {
+  std::uint32_t* const start = out;
+  const std::size_t w = static_cast<std::size_t>(std::max(lastX - firstX + 1, 0));
   std::vector<std::uint32_t> upper(w), lower(w);
   int upperRow = -1, lowerRow = -1;
   const Tap* previous = nullptr;
@@ -84,15 +99,20 @@ void PictureScaler::draw(const Raster& raster, int first, int last, std::uint32_
     previous = &tap;
     if (upperRow != tap.a) {
       if (lowerRow == tap.a) std::swap(upper, lower), std::swap(upperRow, lowerRow);
-      else sourceRow(raster, tap.a, upper.data()), upperRow = tap.a;
+      else sourceRow(raster, tap.a, firstX, lastX, upper.data()), upperRow = tap.a;
     }
     if (tap.weight == 0) {
       std::memcpy(out, upper.data(), w * sizeof(std::uint32_t));
       continue;
     }
-    if (lowerRow != tap.b) sourceRow(raster, tap.b, lower.data()), lowerRow = tap.b;
+    if (lowerRow != tap.b) sourceRow(raster, tap.b, firstX, lastX, lower.data()), lowerRow = tap.b;
     for (std::size_t x = 0; x < w; ++x) out[x] = blend(upper[x], lower[x], tap.weight);
   }
+  // Darkened afterwards: the rows above were copied undarkened.
+  out = start;
+  for (int i = first; i <= last; ++i, out += pitchPixels)
+    if (scanlineRow(i))
+      for (std::size_t x = 0; x < w; ++x) out[x] = (out[x] >> 1 & 0x7F7F7Fu) + (out[x] >> 2 & 0x3F3F3Fu);
 }
 
 }  // namespace rr

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/monitor_colours.h"
 #include "platform/screen.h"
 #include "platform/sdl/window_layout.h"
 
@@ -23,19 +24,36 @@ class PictureScaler {
   static std::vector<Tap> taps(int sourceSize, int factor, int outputSize);
 
   void setLayout(const PictureLayout& layout);
+  // The monitor's colours (the display's by default).
+  void setPalette(const Palette& palette);
+  // Every other output row darkened, as a monitor's scan lines, where the
+  // picture has at least two output rows a raster row.
+  void setScanlines(bool on) { scanlines_ = on; }
   int width() const { return static_cast<int>(columns_.size()); }
   int height() const { return static_cast<int>(rows_.size()); }
 
   // The output rows that raster rows [top, bottom] reach.
   void outputRows(int top, int bottom, int& first, int& last) const;
+  // The output columns that raster columns [left, right] reach.
+  void outputColumns(int left, int right, int& first, int& last) const;
   // Draws output rows [first, last] as 0xRRGGBB into `out` (row `first` at `out`).
-  void draw(const Raster& raster, int first, int last, std::uint32_t* out, int pitchPixels) const;
+  void draw(const Raster& raster, int first, int last, std::uint32_t* out, int pitchPixels) const {
+    draw(raster, first, last, 0, width() - 1, out, pitchPixels);
+  }
+  // Draws output columns [firstX, lastX] of output rows [first, last] into
+  // `out` (row `first`, column `firstX` at `out`).
+  void draw(const Raster& raster, int first, int last, int firstX, int lastX, std::uint32_t* out,
+            int pitchPixels) const;
 
  private:
-  void sourceRow(const Raster& raster, int y, std::uint32_t* out) const;
+  void sourceRow(const Raster& raster, int y, int firstX, int lastX, std::uint32_t* out) const;
+  bool scanlineRow(int i) const { return scanlines_ && (i & 1) && height() >= 2 * kScreenHeight; }
 
   std::vector<Tap> columns_;
   std::vector<Tap> rows_;
+  std::array<std::uint32_t, 4> colours_{packRgb(kPalette[0]), packRgb(kPalette[1]), packRgb(kPalette[2]),
+                                        packRgb(kPalette[3])};
+  bool scanlines_ = false;
 };
 
 }  // namespace rr

@@ -42,6 +42,8 @@ bool Session::open(std::ostream& errors) {
   if (pacer) {
     auto clock = std::make_unique<RealClock>(*pacer);
     clock->setScript(std::move(script));
+    if (scripted()) clock->timeline().setSpeed(options_.speed, 0);
+    realClock_ = clock.get();
     clock_ = std::move(clock);
   } else {
     clock_ = std::make_unique<VirtualClock>(std::move(script), options_.stopAt);
@@ -148,6 +150,25 @@ void Session::close() {
   if (Pacer* pacer = host_.pacer()) pacer->wake();
   if (clock_) clock_->wake();
 }
+
+void Session::setPaused(bool paused) {
+  if (!realClock_ || paused == this->paused()) return;
+  PlaybackTimeline& timeline = realClock_->timeline();
+  const double wall = host_.pacer()->wallUnits();
+  if (paused) timeline.pause(wall);
+  else timeline.resume(wall);
+  realClock_->timelineChanged();
+}
+
+bool Session::paused() const { return realClock_ && realClock_->timeline().paused(); }
+
+void Session::setSpeed(double speed) {
+  if (!realClock_) return;
+  realClock_->timeline().setSpeed(speed, host_.pacer()->wallUnits());
+  realClock_->timelineChanged();
+}
+
+double Session::speed() const { return realClock_ ? realClock_->timeline().speed() : 1; }
 
 void Session::endBySignal(int signal) {
   signal_ = signal;

@@ -18,6 +18,7 @@
 #include "platform/host.h"
 #include "platform/host_options.h"
 #include "platform/program.h"
+#include "platform/real_clock.h"
 #include "platform/session/break_burst.h"
 #include "platform/trace.h"
 
@@ -50,6 +51,14 @@ class Session {
   void press(const Key& key);
   void close();
   void endBySignal(int signal);
+  // Real time only (nothing on a virtual clock): a paused game's clock stands
+  // still, so a recording made across a pause replays exactly; a replay or the
+  // demo may run faster or slower (0.5 to 8 times). The game's timing is
+  // unchanged: only how fast its clock follows the wall clock. From any thread.
+  void setPaused(bool paused);
+  bool paused() const;
+  void setSpeed(double speed);
+  double speed() const;
   // One more watcher of the run's pictures and sound, beside the host; add
   // before play().
   void addObserver(RunObserver& observer) { observers_.push_back(&observer); }
@@ -85,6 +94,7 @@ class Session {
   std::vector<RunObserver*> observers_;  // the host first
   ToneFanOut tones_;
   std::unique_ptr<Clock> clock_;
+  RealClock* realClock_ = nullptr;  // clock_ in real time
   std::unique_ptr<Platform> platform_;
   std::unique_ptr<OutputFile> traceFile_;
   std::unique_ptr<Trace> trace_;

@@ -67,8 +67,8 @@ std::string cannotDrawText(std::optional<std::string_view> term) {
 
 std::string cannotDrawHereText() { return cannotDrawText(environment("TERM")); }
 
-void appendColour(std::string& out, int layer, std::uint8_t colour, ColourMode mode) {
-  const Rgb& c = kPalette[colour & 3];
+void appendColour(std::string& out, int layer, std::uint8_t colour, ColourMode mode, const Palette& palette) {
+  const Rgb& c = palette[colour & 3];
   out += "\x1b[";
   switch (mode) {
     case ColourMode::trueColour:
@@ -108,7 +108,7 @@ void appendUtf8(std::string& out, char32_t code) {
 }
 
 void appendFrameUpdate(std::string& out, const CellGrid& previous, const CellGrid& next, Placement at,
-                       ColourMode mode) {
+                       ColourMode mode, const Palette& palette) {
   const bool everything = previous.width != next.width || previous.height != next.height;
   int cursorRow = -1, cursorColumn = -1;
   int foreground = -1, background = -1;  // unknown at the start of an update
@@ -125,11 +125,11 @@ void appendFrameUpdate(std::string& out, const CellGrid& previous, const CellGri
       }
       // A space shows only its background, so its foreground is left as it is.
       if (cell.glyph != U' ' && cell.foreground != foreground) {
-        appendColour(out, 38, cell.foreground, mode);
+        appendColour(out, 38, cell.foreground, mode, palette);
         foreground = cell.foreground;
       }
       if (cell.background != background) {
-        appendColour(out, 48, cell.background, mode);
+        appendColour(out, 48, cell.background, mode, palette);
         background = cell.background;
       }
       appendUtf8(out, cell.glyph);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/monitor_colours.h"
 #include "platform/terminal/cell_grid.h"
 
 namespace rr {
@@ -26,8 +27,8 @@ std::string cannotDrawText(std::optional<std::string_view> term);
 std::string cannotDrawHereText();
 
 // The escape that sets the foreground (layer 38) or background (48) to
-// display colour `colour`.
-void appendColour(std::string& out, int layer, std::uint8_t colour, ColourMode mode);
+// display colour `colour` as `palette` shows it (a monitor's colours).
+void appendColour(std::string& out, int layer, std::uint8_t colour, ColourMode mode, const Palette& palette = kPalette);
 
 // Where the picture's top-left cell sits on the terminal (0-based).
 struct Placement {
@@ -38,7 +39,7 @@ struct Placement {
 // Appends to `out` what turns `previous` into `next`. A `previous` of another
 // size (an empty grid after a clear) means every cell is written.
 void appendFrameUpdate(std::string& out, const CellGrid& previous, const CellGrid& next, Placement at,
-                       ColourMode mode = ColourMode::trueColour);
+                       ColourMode mode = ColourMode::trueColour, const Palette& palette = kPalette);
 
 // Appends a character as UTF-8.
 void appendUtf8(std::string& out, char32_t code);

@@ -45,6 +45,9 @@ bool localeIsUtf8() {
   return false;
 }
 
+// Under the picture while the game is paused.
+constexpr const char* kPausedLine = "PAUSED - P goes on";
+
 class TerminalHost : public RealtimeHost {
  public:
   TerminalHost(const HostOptions& options, ColourMode colours)
@@ -59,6 +62,10 @@ class TerminalHost : public RealtimeHost {
   void resize();
   void reenter();
   void drawHint();
+  // A line of text under the picture, centred (spaces erase it).
+  void drawLine(const std::string& text);
+  void togglePause();
+  void updateSound();
   void handleSignals();
   void readKeys();
   void dispatch(const std::vector<Key>& events);
@@ -96,6 +103,7 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
   }
   terminal::installCrashHandlers();
   sound_ = std::make_unique<TerminalSound>(session_.scheduleClock(), options_.mute, std::cerr);
+  updateSound();  // silent away from the game's own speed
   if (!terminal::enterRaw()) {
     std::cerr << "ramp-rider: cannot switch the terminal to raw input\n";
     return 2;
@@ -151,7 +159,7 @@ void TerminalHost::show(bool everything) {
   }
   if (style_) {
     CellGrid next = mapRaster(picture_, *style_);
-    appendFrameUpdate(out, previous_, next, placement_, colours_);
+    appendFrameUpdate(out, previous_, next, placement_, colours_, paletteOf(options_.colours));
     previous_ = std::move(next);
   } else if (everything) {
     out += "\x1b[1;1HPlease make the terminal larger: at least " + sizeText(kBrailleColumns, kBrailleRows) +
@@ -169,6 +177,7 @@ void TerminalHost::resize() {
   }
   show(true);
   if (hinted_) drawHint();
+  else if (session_.paused()) drawLine(kPausedLine);
 }
 
 void TerminalHost::reenter() {
@@ -181,8 +190,17 @@ void TerminalHost::reenter() {
   resize();
 }
 
-void TerminalHost::drawHint() {
-  const std::string hint = Session::kHint;
+void TerminalHost::drawHint() { drawLine(Session::kHint); }
+
+void TerminalHost::togglePause() {
+  session_.setPaused(!session_.paused());
+  updateSound();
+  drawLine(session_.paused() ? kPausedLine : std::string(std::string_view(kPausedLine).size(), ' '));
+}
+
+void TerminalHost::updateSound() { sound_->pause(session_.paused() || session_.speed() != 1); }
+
+void TerminalHost::drawLine(const std::string& hint) {
   if (!style_ || suspended_) return;
   const int row = placement_.row + previous_.height;  // 0-based row under the picture
   if (row >= size_.rows || size_.columns < static_cast<int>(hint.size())) return;
@@ -202,7 +220,7 @@ void TerminalHost::handleSignals() {
       suspended_ = true;
       sound_->pause(true);
       terminal::suspend();
-      sound_->pause(false);
+      updateSound();
       // Also when the stop did not happen (a process group without a shell
       // to continue it is not stopped), the game must not go on cooked.
       reenter();
@@ -230,7 +248,22 @@ void TerminalHost::readKeys() {
 }
 
 void TerminalHost::dispatch(const std::vector<Key>& events) {
-  for (const Key& event : events) session_.press(event);
+  const bool scripted = options_.demo || !options_.replayPath.empty();
+  for (const Key& event : events) {
+    const char c = static_cast<char>(event.code());
+    if (!event.isBreak() && !hinted_ && (c == 'p' || c == 'P')) {
+      togglePause();
+      continue;
+    }
+    if (!event.isBreak() && scripted && (c == '+' || c == '=' || c == '-')) {
+      const double speed = session_.speed();
+      session_.setSpeed(c == '-' ? PlaybackTimeline::slower(speed) : PlaybackTimeline::faster(speed));
+      updateSound();
+      continue;
+    }
+    if (session_.paused() && !event.isBreak()) continue;  // a paused game takes no keys but the break
+    session_.press(event);
+  }
 }
 
 }  // namespace

@@ -111,5 +111,43 @@ TEST_F(WindowFullscreen, ThePictureFitsTheWindowThatShows) {
   }
 }
 
+
+// What the window shows after many small changes, each sent alone, is what a
+// whole redraw shows; in the monitor's colours, with its scan lines.
+TEST_F(WindowFullscreen, ChangesSentAloneAddUpToTheWholePicture) {
+  HostOptions options;
+  options.scale = 2;
+  options.colours = Monitor::green;
+  options.scanlines = true;
+  ASSERT_EQ(display_.open(options), "");
+  Raster raster{};
+  display_.show(raster);
+  settle();
+  for (int step = 0; step < 40; ++step) {
+    // A block moving right and down, and a line of text-like specks elsewhere.
+    for (int y = step * 4; y < step * 4 + 6; ++y)
+      for (int x = step * 7; x < step * 7 + 9; ++x)
+        raster[static_cast<std::size_t>(y % kScreenHeight) * kScreenWidth + x % kScreenWidth] ^= static_cast<std::uint8_t>(1 + step % 3);
+    raster[static_cast<std::size_t>(190) * kScreenWidth + (step * 37) % kScreenWidth] = 2;
+    display_.show(raster);
+    display_.present();
+  }
+  int width = 0, height = 0;
+  const auto piecewise = display_.readBack(width, height);
+  display_.invalidate();
+  display_.present();
+  int w2 = 0, h2 = 0;
+  const auto whole = display_.readBack(w2, h2);
+  ASSERT_EQ(width, w2);
+  ASSERT_EQ(height, h2);
+  ASSERT_FALSE(whole.empty());
+  EXPECT_TRUE(piecewise == whole);
+  // Green shades only: the display's own cyan and magenta are nowhere.
+  for (const std::uint32_t p : whole) {
+    ASSERT_NE(p, packRgb(kPalette[1]));
+    ASSERT_NE(p, packRgb(kPalette[2]));
+  }
+}
+
 }  // namespace
 }  // namespace rr

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/sdl/window_keys.h"
+#include "platform/sdl/window_bindings.h"
+#include "platform/input_bindings.h"
 #include "platform/sdl/window_repeat.h"
 #include "tests/key_round_trip.h"
 
@@ -145,6 +147,34 @@ TEST(WindowKeyRepeat, OnlyTheHeldKeysReleaseEndsIt) {
   repeat.release(9);
   EXPECT_FALSE(repeat.deadline());
   EXPECT_EQ(repeat.due(10000), std::nullopt);
+}
+
+}  // namespace
+}  // namespace rr
+
+namespace rr {
+namespace {
+
+TEST(WindowBindings, KeysAreNamedAsTheSettingsFileNamesThem) {
+  const struct {
+    SDL_Keycode sym;
+    Uint16 mod;
+    const char* name;
+  } cases[] = {
+      {SDLK_6, KMOD_NONE, "6"},           {SDLK_p, KMOD_NONE, "p"},
+      {SDLK_p, KMOD_LSHIFT, "shift+p"},   {SDLK_m, KMOD_RCTRL, "ctrl+m"},
+      {SDLK_RETURN, KMOD_LALT, "alt+enter"}, {SDLK_F11, KMOD_NONE, "f11"},
+      {SDLK_PAUSE, KMOD_NONE, "pause"},   {SDLK_KP_6, KMOD_NUM, "kp6"},
+      {SDLK_PRINTSCREEN, KMOD_NONE, "printscreen"}, {SDLK_x, KMOD_LCTRL | KMOD_LALT | KMOD_LSHIFT, "ctrl+alt+shift+x"},
+      {SDLK_PLUS, KMOD_NONE, ""},         {SDLK_LCTRL, KMOD_LCTRL, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string name = keyBindingName(c.sym, c.mod);
+    EXPECT_EQ(name, c.name) << "key code " << c.sym;
+    if (!name.empty()) {
+      EXPECT_EQ(keyNameProblem(name), "") << name;  // a name the settings file takes
+    }
+  }
 }
 
 }  // namespace

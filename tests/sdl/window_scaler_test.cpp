@@ -54,11 +54,52 @@ TEST(WindowScaler, PartialRedrawMatchesFullDraw) {
     std::vector<std::uint32_t> full(static_cast<std::size_t>(w) * h), partial(full.size());
     scaler.draw(after, 0, h - 1, full.data(), w);
     scaler.draw(before, 0, h - 1, partial.data(), w);
+    // Only the rectangle the change reaches: its rows, and its columns.
+    std::vector<std::uint32_t> rectangle = partial;
     int first = 0, last = -1;
     scaler.outputRows(50, 70, first, last);
     ASSERT_LE(first, last);
     scaler.draw(after, first, last, partial.data() + static_cast<std::size_t>(first) * w, w);
     EXPECT_TRUE(full == partial) << layout.picture.w << "x" << layout.picture.h;
+    int firstX = 0, lastX = -1;
+    scaler.outputColumns(100, 119, firstX, lastX);
+    ASSERT_LE(firstX, lastX);
+    EXPECT_LT(lastX - firstX + 1, w / 10) << "a change 20 pixels wide redraws most of the row";
+    scaler.draw(after, first, last, firstX, lastX, rectangle.data() + static_cast<std::size_t>(first) * w + firstX, w);
+    EXPECT_TRUE(full == rectangle) << layout.picture.w << "x" << layout.picture.h << " by rectangle";
+  }
+}
+
+TEST(WindowScaler, MonitorColoursAndScanLines) {
+  Raster raster{};
+  for (std::size_t i = 0; i < raster.size(); ++i) raster[i] = static_cast<std::uint8_t>(i % 4);
+  const struct {
+    const char* name;
+    PictureLayout layout;
+    Monitor monitor;
+    bool scanlines;
+    bool darkRows;  // every other output row darker
+  } cases[] = {
+      {"amber, no scan lines", {{0, 0, 640, 400}, 2, 2, false}, Monitor::amber, false, false},
+      {"green with scan lines", {{0, 0, 640, 400}, 2, 2, false}, Monitor::green, true, true},
+      {"scan lines need two rows a raster row", {{0, 0, 320, 200}, 1, 1, false}, Monitor::display, true, false},
+  };
+  for (const auto& c : cases) {
+    PictureScaler scaler;
+    scaler.setLayout(c.layout);
+    scaler.setPalette(paletteOf(c.monitor));
+    scaler.setScanlines(c.scanlines);
+    const int w = scaler.width(), h = scaler.height();
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
+    scaler.draw(raster, 0, h - 1, out.data(), w);
+    const int fx = w / kScreenWidth, fy = h / kScreenHeight;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const std::uint32_t lit = packRgb(paletteOf(c.monitor)[raster[static_cast<std::size_t>(y / fy) * kScreenWidth + x / fx]]);
+        const std::uint32_t dark = (lit >> 1 & 0x7F7F7Fu) + (lit >> 2 & 0x3F3F3Fu);
+        const std::uint32_t expected = c.darkRows && (y & 1) ? dark : lit;
+        ASSERT_EQ(out[static_cast<std::size_t>(y) * w + x], expected) << c.name << " at " << x << "," << y;
+      }
   }
 }
 

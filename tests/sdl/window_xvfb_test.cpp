@@ -17,6 +17,7 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -24,6 +25,7 @@
 
 #include "game/steps.h"
 #include "platform/files/png_writer.h"
+#include "platform/headless/headless_host.h"
 #include "platform/program.h"
 #include "platform/sdl/window_host.h"
 #include "platform/sdl/window_layout.h"
@@ -299,6 +301,129 @@ TEST_F(WindowXvfb, ReportStaysUntilAKeyThenTheStatus) {
               std::string::npos)
         << errors;
   }
+}
+
+// The trace's lines as time and call.
+std::vector<std::pair<double, std::string>> traceLines(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::vector<std::pair<double, std::string>> lines;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t space = line.find(' ');
+    lines.emplace_back(std::stod(line.substr(0, space)), line.substr(space + 1));
+  }
+  return lines;
+}
+
+std::vector<std::string> callsOf(const std::vector<std::pair<double, std::string>>& lines) {
+  std::vector<std::string> calls;
+  for (const auto& [time, call] : lines) calls.push_back(call);
+  return calls;
+}
+
+std::vector<std::pair<double, std::string>> headlessTrace(const std::filesystem::path& keys,
+                                                          const std::filesystem::path& trace) {
+  HostOptions replay;
+  replay.mode = HostOptions::Mode::headless;
+  replay.keysPath = keys.string();
+  replay.tracePath = trace.string();
+  std::ostringstream errors;
+  EXPECT_EQ(runHeadless(replay, playGame, errors), 0) << errors.str();
+  auto lines = traceLines(trace);
+  std::filesystem::remove(trace);
+  return lines;
+}
+
+void pushExposed() {
+  SDL_Event again{};
+  again.type = SDL_WINDOWEVENT;
+  again.window.event = SDL_WINDOWEVENT_EXPOSED;
+  SDL_PushEvent(&again);
+}
+
+// A game recorded across a pause: the paused game's clock stood still, so
+// the recording replays headless call for call, and the window's trace shows
+// the pause as a gap in its measured times.
+TEST_F(WindowXvfb, AGameRecordedAcrossAPauseReplaysCallForCall) {
+  const std::filesystem::path keys = trace_.string() + ".keys";
+  options_.recordPath = keys.string();
+  int step = 0, pictures = 0;
+  Uint64 pausedAt = 0;
+  std::vector<std::uint32_t> last, pausedPicture;
+  bool overlaid = false;
+  const auto next = [&] { ++step, pictures = 0; };
+  const int status = run(playGame, [&](const WindowFrame& frame) {
+    if (frame.pixels != last) ++pictures, last = frame.pixels;
+    switch (step) {
+      case 0: pushKey(SDLK_SPACE, KMOD_NONE, " "), next(); break;
+      case 1: if (pictures >= 1) pushKey(SDLK_SPACE, KMOD_NONE, " "), next(); break;
+      case 2: if (pictures >= 15) pushKey(SDLK_6, KMOD_NONE, "6"), next(); break;
+      case 3:
+        if (pictures < 10) break;
+        pushKey(SDLK_p, KMOD_NONE, "p");
+        pausedAt = SDL_GetTicks64();
+        next();
+        break;
+      case 4:  // paused for a second and a half: the picture stands, the overlay shows
+        if (pictures == 1) overlaid = true;
+        if (SDL_GetTicks64() - pausedAt < 1500) break;
+        pushKey(SDLK_PAUSE, KMOD_NONE, nullptr);  // the Pause key resumes as P does
+        next();
+        break;
+      case 5: if (pictures >= 10) pushKey(SDLK_4, KMOD_NONE, "4"), next(); break;
+      case 6: if (pictures >= 10) pushWindowClose(), next(); break;
+      default: break;
+    }
+    if (step < 7) pushExposed();
+  });
+  EXPECT_EQ(step, 7);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(overlaid) << "the pause showed nothing over the picture";
+  const auto window = traceLines(trace_);
+  const auto replayed = headlessTrace(keys, trace_.string() + ".replay");
+  std::filesystem::remove(keys);
+  // The same calls; the window was closed where the recording's stop line
+  // stops the replay.
+  auto windowCalls = callsOf(window), replayCalls = callsOf(replayed);
+  ASSERT_FALSE(windowCalls.empty());
+  ASSERT_FALSE(replayCalls.empty());
+  EXPECT_EQ(windowCalls.back(), "end closed");
+  EXPECT_EQ(replayCalls.back(), "end stopped");
+  windowCalls.pop_back(), replayCalls.pop_back();
+  EXPECT_GT(windowCalls.size(), 300u);
+  EXPECT_EQ(windowCalls.size(), replayCalls.size());
+  for (std::size_t i = 0; i < std::min(windowCalls.size(), replayCalls.size()); ++i)
+    if (windowCalls[i] != replayCalls[i]) {
+      ADD_FAILURE() << "call " << i << ": window " << windowCalls[i] << ", replay " << replayCalls[i];
+      break;
+    }
+  double gap = 0;
+  for (std::size_t i = 1; i < window.size(); ++i) gap = std::max(gap, window[i].first - window[i - 1].first);
+  EXPECT_GE(gap * kUnitSeconds, 1.4) << "no pause in the trace's measured times";
+}
+
+// A replay at four times the speed: the same calls, in a quarter of the
+// game's time on the wall clock (the trace's measured times say so).
+TEST_F(WindowXvfb, AReplayAtFourTimesTheSpeedMakesTheSameCallsInAQuarterOfTheTime) {
+  const std::filesystem::path keys = trace_.string() + ".keys";
+  {
+    std::ifstream in(std::string(RR_SCENARIO_DIR) + "/takeoff_speed10.keys");
+    std::ofstream out(keys);
+    out << in.rdbuf() << "6000 stop\n";
+  }
+  options_.replayPath = keys.string();
+  options_.speed = 4;
+  const int status = run(playGame, [](const WindowFrame&) {});
+  EXPECT_EQ(status, 0);
+  const auto window = traceLines(trace_);
+  const auto replayed = headlessTrace(keys, trace_.string() + ".replay");
+  std::filesystem::remove(keys);
+  EXPECT_EQ(callsOf(window), callsOf(replayed));
+  ASSERT_FALSE(replayed.empty());
+  const double gameUnits = replayed.back().first;  // headless: the game's own time
+  EXPECT_GE(gameUnits, 6000);
+  const double wallUnits = window.back().first;
+  EXPECT_GE(wallUnits, gameUnits / 4 * 0.95) << "faster than four times";
+  EXPECT_LT(wallUnits, gameUnits / 2) << "nowhere near four times as fast";
 }
 
 TEST_F(WindowXvfb, WinClosesTheWindowWithoutWaiting) {

@@ -19,7 +19,8 @@ class Xvfb {
   Xvfb& operator=(const Xvfb&) = delete;
   ~Xvfb() { stop(); }
 
-  bool start() {
+  // `screen` is Xvfb's WIDTHxHEIGHTxDEPTH.
+  bool start(const std::string& screen = "1024x768x24") {
     int fds[2];
     if (::pipe(fds) != 0) return false;
     pid_ = ::fork();
@@ -27,7 +28,7 @@ class Xvfb {
       ::close(fds[0]);
       if (FILE* null = std::fopen("/dev/null", "w")) ::dup2(fileno(null), 2);
       const std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                static_cast<char*>(nullptr));
       ::_exit(127);
     }

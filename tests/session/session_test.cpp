@@ -366,3 +366,104 @@ TEST_F(SessionFiles, BadInputStopsBeforeTheRun) {
 
 }  // namespace
 }  // namespace rr
+
+namespace rr {
+namespace {
+
+// Every tone the speaker schedules, with the wall time it was scheduled at.
+class ToneHost : public TestHost {
+ public:
+  ToneHost() : TestHost(true), log_(pacer_) {}
+  ToneSink* toneSink() override { return &log_; }
+  struct Entry {
+    double start;
+    int divisor;
+    int units;
+    double wall;
+  };
+  const std::vector<Entry>& tones() const { return log_.entries; }
+
+ private:
+  class Log : public ToneSink {
+   public:
+    explicit Log(SimulatedPacer& pacer) : pacer_(pacer) {}
+    void play(double start, int divisor, int units) override { entries.push_back({start, divisor, units, pacer_.wall_}); }
+    void silence(double) override {}
+    std::vector<Entry> entries;
+
+   private:
+    SimulatedPacer& pacer_;
+  };
+  Log log_;
+};
+
+// Forty tones of two ticks, then the win; the host's actions on the way.
+std::vector<ToneHost::Entry> tonesWith(const std::vector<Action>& actions, bool& paused) {
+  ToneHost host;
+  Session session({}, host);
+  host.pacer_.actions_ = actions;
+  host.pacer_.session_ = &session;
+  std::ostringstream errors;
+  EXPECT_TRUE(session.open(errors)) << errors.str();
+  session.play([](Platform& p) {
+    for (int i = 0; i < 40; ++i) p.speaker.tone(400 + 10 * i, 2);
+    endProgram(p);
+  });
+  paused = session.paused();
+  EXPECT_EQ(session.finish(errors), 0);
+  return host.tones();
+}
+
+Action pauseAt(double seconds, bool on) {
+  return {seconds, [on](Session& s) { s.setPaused(on); }};
+}
+
+TEST(SessionPause, ThePauseShiftsTheToneScheduleByItsLengthAndNothingElse) {
+  bool paused = false;
+  const auto plain = tonesWith({}, paused);
+  ASSERT_EQ(plain.size(), 40u);
+  const double from = 0.8, to = 3.3;  // seconds: a pause in the middle of the tones
+  const auto withPause = tonesWith({pauseAt(from, true), pauseAt(to, false)}, paused);
+  EXPECT_FALSE(paused);
+  ASSERT_EQ(withPause.size(), plain.size());
+  int after = 0;
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    // The same tones at the same times of the game's schedule ...
+    EXPECT_EQ(withPause[i].start, plain[i].start) << "tone " << i;
+    EXPECT_EQ(withPause[i].divisor, plain[i].divisor);
+    EXPECT_EQ(withPause[i].units, plain[i].units);
+    // ... each requested when it was, or exactly the pause's length later.
+    const bool later = plain[i].wall * kUnitSeconds >= from;
+    after += later;
+    EXPECT_NEAR(withPause[i].wall - plain[i].wall, later ? (to - from) / kUnitSeconds : 0.0, 1e-6) << "tone " << i;
+  }
+  EXPECT_GT(after, 5);
+  EXPECT_LT(after, 35);
+}
+
+TEST(SessionPause, ASpeedMakesTheWaitsShorterAndTheScheduleTheSame) {
+  bool paused = false;
+  const auto plain = tonesWith({}, paused);
+  for (const double speed : {0.5, 2.0, 4.0, 8.0}) {
+    const auto fast = tonesWith({{0.0, [speed](Session& s) { s.setSpeed(speed); }}}, paused);
+    ASSERT_EQ(fast.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      EXPECT_EQ(fast[i].start, plain[i].start) << speed << "x, tone " << i;
+      EXPECT_NEAR(fast[i].wall * speed, plain[i].wall, 1e-6) << speed << "x, tone " << i;
+    }
+  }
+}
+
+TEST(SessionPause, AHeadlessRunHasNoPauseNorSpeed) {
+  TestHost host(false);
+  Session session({}, host);
+  std::ostringstream errors;
+  ASSERT_TRUE(session.open(errors));
+  session.setPaused(true);
+  session.setSpeed(4);
+  EXPECT_FALSE(session.paused());
+  EXPECT_EQ(session.speed(), 1);
+}
+
+}  // namespace
+}  // namespace rr

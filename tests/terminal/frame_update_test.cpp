@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace rr {
 namespace {
 
@@ -95,6 +97,31 @@ TEST(ColourEscapes, EachDisplayColourInEachMode) {
     EXPECT_EQ(out, c.escape) << "mode " << static_cast<int>(c.mode) << " layer " << c.layer << " colour "
                              << int{c.colour};
   }
+}
+
+// A monochrome monitor's shades reach the terminal as they are in 24-bit
+// colour, and stay four different colours in xterm's 256.
+TEST(TerminalColours, AMonitorsShadesAreWrittenInItsOwnColours) {
+  for (const Monitor monitor : {Monitor::green, Monitor::amber, Monitor::white}) {
+    const Palette& palette = paletteOf(monitor);
+    std::set<std::string> escapes256;
+    for (std::uint8_t colour = 0; colour < 4; ++colour) {
+      std::string out;
+      appendColour(out, 38, colour, ColourMode::trueColour, palette);
+      const Rgb& c = palette[colour];
+      EXPECT_EQ(out, "\x1b[38;2;" + std::to_string(c.r) + ';' + std::to_string(c.g) + ';' + std::to_string(c.b) + 'm');
+      out.clear();
+      appendColour(out, 48, colour, ColourMode::palette256, palette);
+      escapes256.insert(out);
+    }
+    EXPECT_EQ(escapes256.size(), 4u) << monitorName(monitor);
+  }
+  const CellGrid grid{1, 1, {Cell{U'x', 3, 0}}};
+  std::string out;
+  appendFrameUpdate(out, CellGrid{}, grid, {0, 0}, ColourMode::trueColour, paletteOf(Monitor::green));
+  const Rgb& lit = paletteOf(Monitor::green)[3];
+  EXPECT_NE(out.find("38;2;" + std::to_string(lit.r) + ';' + std::to_string(lit.g) + ';' + std::to_string(lit.b)),
+            std::string::npos);
 }
 
 struct TerminalCase {

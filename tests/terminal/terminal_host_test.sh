@@ -78,6 +78,8 @@ expect_status() { [ "$(cat "$work/status")" = "$1" ] || fail "exit status $(cat 
 cyan_cells() { pane_colours | grep -o '8;2;85;255;255' | wc -l; }
 # Conditions for wait_for are functions, so each try looks afresh.
 course_shown() { [ "$(cyan_cells)" -gt 0 ]; }
+# The amber monitor's brightest shade (colour 3 of 255, 176, 0 at full).
+pane_has_amber() { pane_colours | grep -q '8;2;255;176;0'; }
 stopped() { [ "$(process_state "$pid")" = T ]; }
 
 case $case_name in
@@ -195,6 +197,32 @@ demo_win)
   done
   expect_status 0
   expect_restored
+  ;;
+
+pause_amber)
+  # P pauses and resumes: the game's clock stands still meanwhile, so the
+  # trace's measured times show the gap; on an amber monitor no cyan shows.
+  start 330 110 "--colours amber"
+  wait_for "the title" half_blocks
+  tm send-keys -t rr Space
+  sleep 0.5
+  tm send-keys -t rr Space
+  wait_for "the course's amber roads" pane_has_amber
+  [ "$(cyan_cells)" = 0 ] || fail "the display's cyan on an amber monitor"
+  sleep 1
+  tm send-keys -t rr p
+  wait_for "the pause shown" pane_has 'PAUSED - P goes on'
+  sleep 2
+  tm send-keys -t rr p
+  wait_for "the pause gone" sh -c "! tmux -u -L '$sock' capture-pane -p -t rr | grep -q PAUSED"
+  sleep 0.5
+  kill -TERM "$(game_pid)"
+  wait_for "the game to end" ended
+  expect_status 143
+  expect_restored
+  # The longest step between two calls: the pause, 2 s and more (tone units of 2048 / 1193180 s).
+  gap=$(awk 'NR > 1 { d = $1 - last; if (d > max) max = d } { last = $1 } END { printf "%d", max * 2048 / 1193180 * 1000 }' "$work/trace")
+  [ "$gap" -ge 1900 ] || fail "the longest gap in the trace is $gap ms, not the pause"
   ;;
 
 triple_break)

@@ -1,0 +1,141 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace rr {
+namespace {
+
+TEST(SettingsFile, GoodFilesSetWhatTheyName) {
+  const struct {
+    const char* text;
+    std::function<void(HostOptions&)> expected;  // applied to the defaults
+  } cases[] = {
+      {"", [](HostOptions&) {}},
+      {"# nothing but a comment\n", [](HostOptions&) {}},
+      {"scale = 3\nfullscreen = true\nsquare_pixels = true\ninteger_scale = true\nmute = true\n",
+       [](HostOptions& o) { o.scale = 3, o.fullscreen = o.squarePixels = o.integerScale = o.mute = true; }},
+      {"colours = \"amber\"\nscanlines = true\npause_on_focus_loss = false\n",
+       [](HostOptions& o) { o.colours = Monitor::amber, o.scanlines = true, o.pauseOnFocusLoss = false; }},
+      {"[keys]\nthrottle_up = [\"right\", \"kp6\"]\nmute = [\"alt+shift+m\"]\n",
+       [](HostOptions& o) {
+         o.bindings.keysFor(Action::throttleUp) = {"right", "kp6"};
+         o.bindings.keysFor(Action::mute) = {"alt+shift+m"};
+       }},
+      {"[buttons]\npause = []\nscreenshot = [\"back\", \"x\"]\n",
+       [](HostOptions& o) {
+         o.bindings.buttonsFor(Action::pause) = {};
+         o.bindings.buttonsFor(Action::screenshot) = {"back", "x"};
+       }},
+      {"keys = { pause = [\"space\"] }\n", [](HostOptions& o) { o.bindings.keysFor(Action::pause) = {"space"}; }},
+  };
+  for (const auto& c : cases) {
+    HostOptions read, expected;
+    c.expected(expected);
+    EXPECT_EQ(readSettings(c.text, "rr.toml", read), "") << c.text;
+    EXPECT_EQ(writeSettings(read), writeSettings(expected)) << c.text;
+    EXPECT_EQ(read.scale, expected.scale) << c.text;  // not written when 0
+  }
+}
+
+TEST(SettingsFile, BadFilesNameTheLineTheKeyAndTheReasonAndChangeNothing) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"bogus = 1\n", "rr.toml:1: bogus: not a setting"},
+      {"\n\nscale = \"big\"\n", "rr.toml:3: scale: is text, should be a whole number"},
+      {"scale = 0\n", "rr.toml:1: scale: 0 is not from 1 to 16"},
+      {"scale = 17\n", "rr.toml:1: scale: 17 is not from 1 to 16"},
+      {"scale = 2.5\n", "rr.toml:1: scale: is a number, should be a whole number"},
+      {"fullscreen = 1\n", "rr.toml:1: fullscreen: is a whole number, should be true or false"},
+      {"mute = true\ncolours = \"purple\"\n", "rr.toml:2: colours: 'purple' is not display, green, amber or white"},
+      {"keys = 3\n", "rr.toml:1: keys: is a whole number, should be a table"},
+      {"[keys]\njump = [\"6\"]\n", "rr.toml:2: keys.jump: not an action"},
+      {"[keys]\nthrottle_up = \"6\"\n", "rr.toml:2: keys.throttle_up: is text, should be a list"},
+      {"[keys]\nthrottle_up = [6]\n", "rr.toml:2: keys.throttle_up: holds a whole number, should hold only names"},
+      {"[keys]\nfullscreen = [\"F11\"]\n", "rr.toml:2: keys.fullscreen: 'F11' is not a key name (key names are lower case)"},
+      {"[keys]\nfullscreen = [\"hyper+x\"]\n", "rr.toml:2: keys.fullscreen: 'hyper+x' is not a key name"},
+      {"[keys]\nfullscreen = [\"ctrl+\"]\n", "rr.toml:2: keys.fullscreen: 'ctrl+' is not a key name"},
+      {"[keys]\nmute = [\"ctrl+c\"]\n", "rr.toml:2: keys.mute: 'ctrl+c' is the break key and stays so"},
+      {"[buttons]\npause = [\"guide\"]\n", "rr.toml:2: buttons.pause: 'guide' is the break button and stays so"},
+      {"[buttons]\npause = [\"z\"]\n", "rr.toml:2: buttons.pause: 'z' is not a gamepad button"},
+      {"scale = 2\nscale = 3\n", "rr.toml:2: "},  // toml++ names the redefinition
+      {"mute = \n", "rr.toml:1: "},
+      {"[window\n", "rr.toml:1: "},
+  };
+  for (const auto& c : cases) {
+    HostOptions read;
+    read.scale = 5;
+    read.bindings.keysFor(Action::pause) = {"q"};
+    const std::string before = writeSettings(read);
+    const std::string error = readSettings(c.text, "rr.toml", read);
+    EXPECT_EQ(error.substr(0, std::string(c.message).size()), c.message) << c.text;
+    EXPECT_GT(error.size(), std::string("rr.toml:1: ").size()) << c.text;  // a reason follows the place
+    EXPECT_EQ(writeSettings(read), before) << c.text;
+  }
+}
+
+TEST(SettingsFile, WhatIsWrittenReadsBackToTheSameSettings) {
+  HostOptions changed;
+  changed.scale = 4;
+  changed.fullscreen = changed.squarePixels = changed.mute = changed.scanlines = true;
+  changed.pauseOnFocusLoss = false;
+  changed.colours = Monitor::green;
+  changed.bindings.keysFor(Action::throttleUp) = {"\"", "\\", "ctrl+alt+shift+6"};  // quotes and backslashes escaped
+  changed.bindings.buttonsFor(Action::mute) = {"b"};
+  for (const HostOptions& options : {HostOptions{}, changed}) {
+    const std::string text = writeSettings(options);
+    HostOptions read;
+    ASSERT_EQ(readSettings(text, "written", read), "") << text;
+    EXPECT_EQ(writeSettings(read), text);
+    EXPECT_EQ(read.bindings, options.bindings);
+    EXPECT_EQ(read.scale, options.scale);
+    EXPECT_EQ(read.colours, options.colours);
+  }
+}
+
+TEST(SettingsFile, AMissingFileIsFineUnlessItWasAskedFor) {
+  const auto dir = std::filesystem::temp_directory_path() / ("rr-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(dir);
+  HostOptions read;
+  EXPECT_EQ(readSettingsFile(dir / "absent.toml", false, read), "");
+  EXPECT_EQ(readSettingsFile(dir / "absent.toml", true, read),
+            (dir / "absent.toml").string() + ": cannot read the settings file: No such file or directory");
+  std::ofstream(dir / "good.toml") << "colours = \"white\"\n";
+  EXPECT_EQ(readSettingsFile(dir / "good.toml", true, read), "");
+  EXPECT_EQ(read.colours, Monitor::white);
+  std::ofstream(dir / "bad.toml") << "\ncolours = 3\n";
+  EXPECT_EQ(readSettingsFile(dir / "bad.toml", false, read),
+            (dir / "bad.toml").string() + ":2: colours: is a whole number, should be text");
+  // A folder where the file should be is an error, not a missing file.
+  EXPECT_NE(readSettingsFile(dir, false, read), "");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SettingsFile, IsLookedForInTheXdgConfigurationFolder) {
+  const struct {
+    std::map<std::string, std::string> env;
+    const char* path;
+  } cases[] = {
+      {{{"XDG_CONFIG_HOME", "/cfg"}, {"HOME", "/home/u"}}, "/cfg/ramp-rider.toml"},
+      {{{"HOME", "/home/u"}}, "/home/u/.config/ramp-rider.toml"},
+      {{{"XDG_CONFIG_HOME", "relative"}, {"HOME", "/home/u"}}, "/home/u/.config/ramp-rider.toml"},
+      {{{"XDG_CONFIG_HOME", ""}, {"HOME", "/home/u"}}, "/home/u/.config/ramp-rider.toml"},
+      {{}, ""},
+  };
+  for (const auto& c : cases) {
+    const auto get = [&](const char* name) -> const char* {
+      const auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    };
+    EXPECT_EQ(defaultSettingsPath(get).string(), c.path);
+  }
+}
+
+}  // namespace
+}  // namespace rr

@@ -113,6 +113,9 @@ class WindowHost : public RealtimeHost {
 int WindowHost::run(const GameFunction& game) {
   session_ = std::make_unique<Session>(options_, *this);
   if (!session_->open(std::cerr)) return 2;
+  // Watched from before the window shows: a signal that comes while the
+  // window, the sound or the pads are still opening ends the run in order.
+  posix::SignalWatch signals([this](int signal) { session_->endBySignal(signal); });
   if (const std::string error = display_.open(options_); !error.empty()) {
     std::cerr << "ramp-rider: " << error << '\n';
     return 2;
@@ -127,8 +130,6 @@ int WindowHost::run(const GameFunction& game) {
   updateSound();
   if (session_->speed() != 1) display_.setTitleHint(speedText());
   SDL_StartTextInput();
-  posix::SignalWatch signals([this](int signal) { session_->endBySignal(signal); });
-  // After the signals are watched: opening the game controllers may take a while.
   gamepads_.open();  // a build of SDL without game controllers still plays with the keys
   std::thread thread([&] { session_->play(game); });
 

@@ -29,7 +29,12 @@ bool RealClock::sleepUntil(std::int64_t target, bool untilInput) {
     // Sleep in pieces of at most a minute: a wait for input has no deadline,
     // nor has a paused one.
     if (pacer_.sleepFor(timeline_.wallSecondsFor(remaining, 60))) {
-      if (retime_.exchange(false)) continue;  // paused, resumed or another speed
+      if (retime_.exchange(false)) {
+        // Paused, resumed or another speed: the wait goes on, but a close
+        // whose wake-up came at the same moment must still end it.
+        beforeWait();
+        continue;
+      }
       return true;
     }
     if (remaining <= 0 && !timeline_.paused()) return false;

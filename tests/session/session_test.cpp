@@ -467,3 +467,30 @@ TEST(SessionPause, AHeadlessRunHasNoPauseNorSpeed) {
 
 }  // namespace
 }  // namespace rr
+
+namespace rr {
+namespace {
+
+// A close that comes with a pause (the window loses the focus as a signal
+// arrives) shares one wake-up with it: the wait must end then and there,
+// not sleep on through the pause.
+TEST(SessionPause, ACloseThatComesWithAPauseEndsTheRunAtOnce) {
+  ToneHost host;
+  Session session({}, host);
+  host.pacer_.actions_ = {{0.8, [](Session& s) {
+                             s.setPaused(true);
+                             s.close();
+                           }}};
+  host.pacer_.session_ = &session;
+  std::ostringstream errors;
+  ASSERT_TRUE(session.open(errors)) << errors.str();
+  session.play([](Platform& p) {
+    for (int i = 0; i < 40; ++i) p.speaker.tone(400 + 10 * i, 2);
+    endProgram(p);
+  });
+  EXPECT_LT(host.pacer_.wall_ * kUnitSeconds, 1.0);
+  session.finish(errors);
+}
+
+}  // namespace
+}  // namespace rr

@@ -38,7 +38,9 @@
         if (wakeSleeper === done) wakeSleeper = null;
         resolve();
       };
-      const timer = setTimeout(done, Math.min(ms / speed, 0x7fffffff));
+      // Whole milliseconds, rounded up: a timer that fires a fraction early
+      // costs one more wake for the rest.
+      const timer = setTimeout(done, Math.min(Math.ceil(ms / speed), 0x7fffffff));
       wakeSleeper = done;
     });
   }
@@ -124,7 +126,8 @@
   // Sound: samples from the game's renderer, played by a worklet from a queue.
   // Its source is this function's text, so the page needs no other file.
   function soundWorklet() {
-    const CUSHION = 2400, TOLERANCE = 2400;
+    // The game sends a piece about every 50 ms: twice that stays queued.
+    const CUSHION = 4800, TOLERANCE = 2400;
     class RampRiderSound extends AudioWorkletProcessor {
       constructor() {
         super();
@@ -167,7 +170,9 @@
     }
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context || !window.AudioWorkletNode) return;
-    audio = new Context({ sampleRate: 48000, latencyHint: 'interactive' });
+    // Not 'interactive': the queue's cushion is far longer than the device's
+    // buffer anyway, and a larger buffer wakes the audio thread less often.
+    audio = new Context({ sampleRate: 48000, latencyHint: 'balanced' });
     const url = URL.createObjectURL(new Blob(['(' + soundWorklet.toString() + ')()'], { type: 'text/javascript' }));
     audio.audioWorklet.addModule(url).then(() => {
       audioNode = new AudioWorkletNode(audio, 'ramp-rider-sound', { numberOfInputs: 0, outputChannelCount: [1] });

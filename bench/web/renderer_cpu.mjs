@@ -25,20 +25,38 @@ await page.keyboard.press('Space');
 await page.keyboard.press('Space');
 for (let i = 0; i < 3; ++i) await page.keyboard.press('6');
 await page.waitForTimeout(1000);
+// Counters of the page's wakes, pieces of sound and drawings, to see where
+// the time goes.
+await page.evaluate(() => {
+  const p = Module.rrPage;
+  p.counts = { sleeps: 0, pieces: 0, shows: 0 };
+  for (const [name, count] of [['sleep', 'sleeps'], ['postSamples', 'pieces'], ['show', 'shows']]) {
+    const original = p[name];
+    p[name] = (...args) => {
+      p.counts[count]++;
+      return original(...args);
+    };
+  }
+});
+const counts = () => page.evaluate(() => ({ ...Module.rrPage.counts }));
 // With sound, then muted (the page suspends its audio then): Chromium's own
 // audio threads are a large share of the first figure.
 const measure = async () => {
   const start = await cpu();
   const startNow = await page.evaluate(() => Module.rrPage.now());
+  const startCounts = await counts();
   await page.waitForTimeout(seconds * 1000);
   const end = await cpu();
   const endNow = await page.evaluate(() => Module.rrPage.now());
+  const endCounts = await counts();
+  const perSecond = (name) => ((endCounts[name] - startCounts[name]) / seconds).toFixed(1);
   const share = (type) => ((100 * ((end[type] || 0) - (start[type] || 0))) / seconds).toFixed(2);
   // The page's own renderer is the busiest one (Chromium keeps a spare).
   const renderers = Object.keys(end).filter((k) => k.startsWith('renderer:'));
   const busiest = renderers.reduce((a, b) => ((end[a] - (start[a] || 0)) >= (end[b] - (start[b] || 0)) ? a : b));
   return `${share(busiest)} % of a core (all renderers ${share('renderer')} %, browser ${share('browser')} %, gpu ${share('GPU')} %, ` +
-    `audio service ${share('audio.mojom.AudioService')} %; game time ${startNow} -> ${endNow})`;
+    `audio service ${share('audio.mojom.AudioService')} %; game time ${startNow} -> ${endNow}; ` +
+    `a second: ${perSecond('sleeps')} sleeps, ${perSecond('pieces')} pieces of sound, ${perSecond('shows')} pictures)`;
 };
 const withSound = await measure();
 await page.click('#mute');

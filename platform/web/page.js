@@ -38,7 +38,9 @@
         if (wakeSleeper === done) wakeSleeper = null;
         resolve();
       };
-      const timer = setTimeout(done, Math.min(ms / speed, 0x7fffffff));
+      // Whole milliseconds, rounded up: a timer that fires a fraction early
+      // costs one more wake for the rest.
+      const timer = setTimeout(done, Math.min(Math.ceil(ms / speed), 0x7fffffff));
       wakeSleeper = done;
     });
   }
@@ -124,7 +126,8 @@
   // Sound: samples from the game's renderer, played by a worklet from a queue.
   // Its source is this function's text, so the page needs no other file.
   function soundWorklet() {
-    const CUSHION = 2400, TOLERANCE = 2400;
+    // The game sends a piece about every 50 ms: twice that stays queued.
+    const CUSHION = 4800, TOLERANCE = 2400;
     class RampRiderSound extends AudioWorkletProcessor {
       constructor() {
         super();
@@ -162,31 +165,50 @@
   let audio = null, audioNode = null, muted = false;
   function unlockAudio() {
     if (audio) {
-      if (!muted && audio.state !== 'running') audio.resume();
+      if (!muted && !paused && audio.state !== 'running') audio.resume();
       return;
     }
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context || !window.AudioWorkletNode) return;
-    audio = new Context({ sampleRate: 48000, latencyHint: 'interactive' });
+    // Not 'interactive': the queue's cushion is far longer than the device's
+    // buffer anyway, and a larger buffer wakes the audio thread less often.
+    audio = new Context({ sampleRate: 48000, latencyHint: 'balanced' });
     const url = URL.createObjectURL(new Blob(['(' + soundWorklet.toString() + ')()'], { type: 'text/javascript' }));
     audio.audioWorklet.addModule(url).then(() => {
       audioNode = new AudioWorkletNode(audio, 'ramp-rider-sound', { numberOfInputs: 0, outputChannelCount: [1] });
       audioNode.connect(audio.destination);
     });
-    if (muted) audio.suspend();
+    if (muted || paused) audio.suspend();
     else audio.resume();
   }
   function postSamples(first, samples) {
     if (page.posted) page.posted.push({ first, samples: samples.slice() });
     audioNode.port.postMessage({ first, samples }, [samples.buffer]);
   }
+  function updateSound() {
+    if (!audio) return;
+    if (muted || paused) audio.suspend();
+    else audio.resume();
+  }
   function setMuted(on) {
     muted = on;
-    if (audio) {
-      if (muted) audio.suspend();
-      else audio.resume();
-    }
+    updateSound();
     $('mute').textContent = muted ? 'Sound on' : 'Mute';
+  }
+
+  // A pause stops the game's clock and its sound; the page says so over the
+  // picture, which stays the game's own.
+  let paused = false;
+  function showPaused(on) {
+    paused = on;
+    $('paused').hidden = !paused;
+    $('pause').textContent = paused ? 'Go on' : 'Pause';
+    updateSound();
+  }
+  function setPaused(on) {
+    if (!running) return;
+    releaseAll();
+    showPaused(Module._rr_web_pause(on ? 1 : 0) !== 0);
   }
 
   // Keys by the character they type; keys without one by their PC scan code.
@@ -234,7 +256,8 @@
   }
   function breakKey() {
     releaseAll();
-    Module._rr_web_break();
+    Module._rr_web_break();  // which goes on from a pause
+    showPaused(false);
   }
 
   window.addEventListener('keydown', (event) => {
@@ -257,10 +280,15 @@
       if (!event.repeat) fullScreen();
       return;
     }
+    if (!event.ctrlKey && !event.altKey && !event.metaKey && (k === 'p' || k === 'P' || k === 'Pause')) {
+      event.preventDefault();
+      if (!event.repeat) setPaused(!paused);
+      return;
+    }
     const key = keyFor(event);
     if (!key) return;
     event.preventDefault();
-    if (!event.repeat && running) hold(event.code || k, key);
+    if (!event.repeat && running && !paused) hold(event.code || k, key);
   });
   window.addEventListener('keyup', (event) => release(event.code || event.key));
   window.addEventListener('blur', releaseAll);
@@ -283,7 +311,7 @@
       event.preventDefault();
       unlockAudio();
       hideStart();
-      if (running) hold('touch' + code, [code, 0]);
+      if (running && !paused) hold('touch' + code, [code, 0]);
     });
     for (const type of ['pointerup', 'pointercancel', 'pointerleave']) button.addEventListener(type, () => release('touch' + code));
   }
@@ -323,6 +351,7 @@
     screen.focus();
   });
   button('mute', () => setMuted(!muted));
+  button('pause', () => setPaused(!paused));
   button('full', fullScreen);
   button('png', () => source.toBlob((blob) => download(blob, 'ramp-rider.png'), 'image/png'));
   // The game as played, as a key script: a game still going ends here first.
@@ -337,7 +366,8 @@
       return;
     }
     downloadAtEnd = true;
-    Module._rr_web_close();
+    Module._rr_web_close();  // which goes on from a pause
+    showPaused(false);
   });
   button('demo', () => {
     location.search = '?demo';
@@ -379,6 +409,7 @@
     ended(outcome, status, errors) {
       running = false;
       releaseAll();
+      showPaused(false);
       page.outcome = outcome;
       page.status = status;
       page.errors = errors || '';
@@ -401,6 +432,7 @@
     posted: params.has('test') ? [] : null,
     picture: () => sourceContext.getImageData(0, 0, W, H).data,
     now: () => Module._rr_web_now(),
+    paused: () => paused,
     trace: () => UTF8ToString(Module._rr_web_trace()),
   };
   Module.rrPage = page;

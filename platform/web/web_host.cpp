@@ -181,18 +181,31 @@ extern "C" {
 // The player's keys: a character code, or 0 and a scan code.
 EMSCRIPTEN_KEEPALIVE void rr_web_key(int code, int scan) {
   auto& p = rr::thePage();
-  if (!p.session || p.ended) return;
+  if (!p.session || p.ended || p.session->paused()) return;  // a paused game takes no keys but the break
   if (code > 0 && code < 256) p.session->press(rr::Key::character(static_cast<unsigned char>(code)));
   else if (code == 0 && scan > 0 && scan < 256) p.session->press(rr::Key::scan(static_cast<unsigned char>(scan)));
 }
 EMSCRIPTEN_KEEPALIVE void rr_web_break() {
   auto& p = rr::thePage();
-  if (p.session && !p.ended) p.session->press(rr::Key::breakKey());
+  if (!p.session || p.ended) return;
+  // The break goes on from a pause: it takes effect at the game's time then.
+  p.session->setPaused(false);
+  p.session->press(rr::Key::breakKey());
+}
+// Pauses or resumes the game's clock (a replay's and the demo's too); answers
+// whether the game is paused now. The game and its recording see nothing of it.
+EMSCRIPTEN_KEEPALIVE int rr_web_pause(int on) {
+  auto& p = rr::thePage();
+  if (!p.session || p.ended) return 0;
+  p.session->setPaused(on != 0);
+  return p.session->paused() ? 1 : 0;
 }
 // Ends the run (its recording then closes with a stop line).
 EMSCRIPTEN_KEEPALIVE void rr_web_close() {
   auto& p = rr::thePage();
-  if (p.session && !p.ended) p.session->close();
+  if (!p.session || p.ended) return;
+  p.session->setPaused(false);
+  p.session->close();
 }
 // The game's time at the last picture shown.
 EMSCRIPTEN_KEEPALIVE double rr_web_now() { return rr::thePage().host.gameTime(); }

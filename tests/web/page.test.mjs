@@ -170,6 +170,75 @@ test('keys typed into the page: its recording replays natively to the same calls
   await page.close();
 });
 
+// P (or the Pause key, or the button) stops the game's clock and goes on;
+// the overlay says so and the raster stays the game's own.
+const pauses = [
+  { name: 'P', pause: (page) => page.keyboard.press('p'), resume: (page) => page.keyboard.press('P') },
+  { name: 'the Pause key and the button', pause: (page) => page.keyboard.press('Pause'), resume: (page) => page.click('#pause') },
+];
+for (const { name, pause, resume } of pauses) {
+  test(`a pause by ${name} holds the game's time and leaves no trace in its recording`, async () => {
+    const page = await openPage('?trace');
+    await page.click('#begin');
+    await page.keyboard.press('Space');
+    await page.waitForTimeout(300);
+    await page.keyboard.press('Space');
+    await page.keyboard.press('6');
+    await waitGameTime(page, 4 * 96);
+    await pause(page);
+    assert.equal(await page.evaluate(() => Module.rrPage.paused()), true);
+    assert.equal(await page.isVisible('#paused'), true);
+    // At most the wait under way when the pause came completes.
+    await page.waitForTimeout(200);
+    const atPause = await page.evaluate(() => Module.rrPage.now());
+    const picture = await pagePicture(page);
+    // Keys while paused go nowhere; the clock and the sound stand still.
+    await page.keyboard.press('6');
+    await page.waitForTimeout(1200);  // about 700 tone units
+    assert.equal(await page.evaluate(() => Module.rrPage.now()), atPause);
+    assert.equal(await pagePicture(page), picture);
+    assert.equal(await page.evaluate(() => Module.rrPage.audioRunning()), false);
+    await resume(page);
+    assert.equal(await page.isVisible('#paused'), false);
+    // Going on without racing through the pause.
+    const atResume = await page.evaluate(() => Module.rrPage.now());
+    assert.ok(atResume - atPause < 200, `the game raced from ${atPause} to ${atResume} after the pause`);
+    await page.keyboard.press('4');
+    await waitGameTime(page, 3 * 96);
+    await page.keyboard.press('Control+c');
+    assert.equal(await waitForEnd(page), 'break');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#keys')]);
+    const recording = path.join(work, `paused-${pauses.findIndex((p) => p.name === name)}.keys`);
+    await download.saveAs(recording);
+    const text = readFileSync(recording, 'utf8');
+    assert.equal(text.match(/^\d+ 6$/gm)?.length, 1, text);
+    assert.match(text, /^\d+ 4$/m, text);
+    const expected = runNative(recording);
+    assertSameCalls(await page.evaluate(() => Module.rrPage.trace()), expected.trace);
+    assert.equal(await pagePicture(page), await pngPicture(page, expected.png));
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+test('the demo pauses and goes on to the win, call for call as the native demo', async () => {
+  const page = await openPage('?demo&trace&speed=20');
+  await page.waitForFunction(() => Module.rrPage.now() > 2000);
+  await page.keyboard.press('p');
+  await page.waitForTimeout(100);
+  const atPause = await page.evaluate(() => Module.rrPage.now());
+  await page.waitForTimeout(500);  // about 5800 tone units at this speed
+  assert.equal(await page.evaluate(() => Module.rrPage.now()), atPause);
+  await page.keyboard.press('p');
+  assert.equal(await waitForEnd(page, 120000), 'win');
+  const demoTrace = path.join(work, 'demo-paused.trace');
+  const run = spawnSync(native, ['--headless', '--demo', '--trace', demoTrace], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  assertSameCalls(await page.evaluate(() => Module.rrPage.trace()), readFileSync(demoTrace, 'utf8'));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('a game ended by Download keys replays natively up to its stop line', async () => {
   const page = await openPage('?trace');
   await page.keyboard.press('Space');

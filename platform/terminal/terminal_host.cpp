@@ -18,6 +18,7 @@
 #include "platform/terminal/cell_grid.h"
 #include "platform/terminal/frame_update.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/key_names.h"
 #include "platform/terminal/terminal_device.h"
 #include "platform/terminal/terminal_sound.h"
 
@@ -81,6 +82,7 @@ class TerminalHost : public RealtimeHost {
   int signals_ = -1;
   std::string deferredErrors_;  // what was said while the game's screen was up
   bool hinted_ = false;
+  bool muted_ = false;  // by the player's mute key
   bool suspended_ = false;  // stopped or in the background: the shell has the terminal
 
   terminal::Size size_;
@@ -198,7 +200,7 @@ void TerminalHost::togglePause() {
   drawLine(session_.paused() ? kPausedLine : std::string(std::string_view(kPausedLine).size(), ' '));
 }
 
-void TerminalHost::updateSound() { sound_->pause(session_.paused() || session_.speed() != 1); }
+void TerminalHost::updateSound() { sound_->pause(muted_ || session_.paused() || session_.speed() != 1); }
 
 void TerminalHost::drawLine(const std::string& hint) {
   if (!style_ || suspended_) return;
@@ -250,19 +252,32 @@ void TerminalHost::readKeys() {
 void TerminalHost::dispatch(const std::vector<Key>& events) {
   const bool scripted = options_.demo || !options_.replayPath.empty();
   for (const Key& event : events) {
-    const char c = static_cast<char>(event.code());
-    if (!event.isBreak() && !hinted_ && (c == 'p' || c == 'P')) {
-      togglePause();
+    if (event.isBreak() || hinted_) {  // any key leaves a held report
+      session_.press(event);
       continue;
     }
-    if (!event.isBreak() && scripted && (c == '+' || c == '=' || c == '-')) {
+    const char c = static_cast<char>(event.code());
+    if (scripted && (c == '+' || c == '=' || c == '-')) {
       const double speed = session_.speed();
       session_.setSpeed(c == '-' ? PlaybackTimeline::slower(speed) : PlaybackTimeline::faster(speed));
       updateSound();
       continue;
     }
-    if (session_.paused() && !event.isBreak()) continue;  // a paused game takes no keys but the break
-    session_.press(event);
+    // The player's bindings; the full screen and the screenshot are the window's.
+    const std::optional<Action> action = options_.bindings.actionOfKey(terminalKeyName(event));
+    if (action == Action::pause) {
+      togglePause();
+      continue;
+    }
+    if (action == Action::mute) {
+      muted_ = !muted_;
+      updateSound();
+      continue;
+    }
+    if (session_.paused()) continue;  // a paused game takes no keys but the break
+    if (action == Action::throttleUp) session_.press(Key::character('6'));
+    else if (action == Action::throttleDown) session_.press(Key::character('4'));
+    else if (!action) session_.press(event);
   }
 }
 

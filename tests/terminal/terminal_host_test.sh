@@ -225,6 +225,33 @@ pause_amber)
   [ "$gap" -ge 1900 ] || fail "the longest gap in the trace is $gap ms, not the pause"
   ;;
 
+bindings)
+  # The settings file's [keys] hold in the terminal too: "l" is the throttle
+  # up, "x" the pause; the recording keeps the game's own key, "6".
+  printf '[keys]\nthrottle_up = ["l"]\npause = ["x"]\n' >"$work/keys.toml"
+  start 330 110 "--config $work/keys.toml --record $work/keys"
+  wait_for "the title" half_blocks
+  tm send-keys -t rr Space
+  sleep 0.5
+  tm send-keys -t rr Space
+  wait_for "the course" course_shown
+  sleep 0.5
+  tm send-keys -t rr l
+  sleep 0.5
+  tm send-keys -t rr x
+  wait_for "the pause shown" pane_has 'PAUSED - P goes on'
+  tm send-keys -t rr p
+  sleep 0.5
+  tm send-keys -t rr x
+  wait_for "the pause gone" sh -c "! tmux -u -L '$sock' capture-pane -p -t rr | grep -q PAUSED"
+  sleep 0.5
+  kill -TERM "$(game_pid)"
+  wait_for "the game to end" ended
+  expect_status 143
+  grep -q ' 6$' "$work/keys" || fail "no throttle up recorded: $(cat "$work/keys")"
+  ! grep -q ' [lxp]$' "$work/keys" || fail "a bound key or a paused one reached the game: $(cat "$work/keys")"
+  ;;
+
 triple_break)
   start 170 60
   wait_for "the title" braille

@@ -13,8 +13,8 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 
 "$exe" --window --mute --record "$work/game.keys" --trace "$work/window.trace" 2>"$work/stderr" &
 game=$!
-window=$(find_window)
-[ -n "$window" ] || { echo "FAIL: no window"; kill $game; exit 1; }
+window=$(find_window $game)
+[ -n "$window" ] || { echo "FAIL: no window; the game $(no_window_report $game "$work/stderr")"; kill $game 2>/dev/null; exit 1; }
 press() { xdotool key --window "$window" "$@"; }
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 

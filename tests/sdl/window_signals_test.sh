@@ -14,7 +14,7 @@ for entry in HUP:129 INT:130 QUIT:131 USR1:138 TERM:143; do
   rm -f "$work/game.keys" "$work/trace"
   "$exe" --window --mute --record "$work/game.keys" --trace "$work/trace" 2>"$work/stderr" &
   game=$!
-  [ -n "$(find_window)" ] || fail "SIG$signal: no window"
+  [ -n "$(find_window $game)" ] || fail "SIG$signal: no window; the game $(no_window_report $game "$work/stderr")"
   sleep 0.5
   kill -"$signal" "$game"
   wait "$game"

@@ -24,13 +24,26 @@ skip_without() {
 }
 
 # Waits up to 30 s (a sanitizer build starts slowly) for the game's window and
-# prints its id.
+# prints its id; with the game's process id, stops waiting once it has ended.
 find_window() {
   local window=""
   for _ in $(seq 300); do
     window=$(xdotool search --name '^RAMP-RIDER$' 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
+    [ -n "${1:-}" ] && ! kill -0 "$1" 2>/dev/null && break
     sleep 0.1
   done
   echo "$window"
+}
+
+# Why a game (process id $1, standard error in $2) showed no window.
+no_window_report() {
+  if kill -0 "$1" 2>/dev/null; then
+    echo "still running after 30 s"
+  else
+    wait "$1"
+    echo "ended with status $?"
+  fi
+  echo "its standard error:"
+  cat "$2"
 }

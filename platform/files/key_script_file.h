@@ -11,6 +11,10 @@ namespace rr {
 inline constexpr std::size_t kMaxScriptBytes = 16 << 20;
 inline constexpr std::size_t kMaxScriptLineBytes = 1024;
 
+// The name a message gives a key script's path ("standard input" for "-").
+std::string scriptFileName(const std::string& path);
+// Over 16 MiB, or a line over 1024 bytes: why, naming the file; else "".
+std::string checkScriptLimits(const std::string& name, const std::string& contents);
 // Reads a key script file ("-" = standard input, which must be open).
 // Answers an error text, empty on success.
 std::string readScriptFile(const std::string& path, std::string& contents);

@@ -1,13 +1,11 @@
-// The page's build of the run's file access (platform/files/key_script_file.h,
+// The page's build of the run's file access (reading a key script,
 // platform/files/output_file.h): in memory, whole or not at all as on disk.
 #include "platform/web/page_files.h"
 
 #include <map>
 #include <memory>
 #include <sstream>
-#include <variant>
 
-#include "platform/files/key_script.h"
 #include "platform/files/key_script_file.h"
 #include "platform/files/output_file.h"
 
@@ -34,18 +32,8 @@ std::string file(const std::string& path) {
 std::string readScriptFile(const std::string& path, std::string& contents) {
   const auto found = page::files().find(path);
   if (found == page::files().end()) return path + ": No such file or directory";
-  if (found->second.size() > kMaxScriptBytes) return path + ": larger than 16 MiB";
+  if (std::string limit = checkScriptLimits(scriptFileName(path), found->second); !limit.empty()) return limit;
   contents = found->second;
-  return {};
-}
-
-std::string loadKeyScript(const std::string& path, KeyScript& script) {
-  std::string text;
-  if (std::string error = readScriptFile(path, text); !error.empty()) return error;
-  auto parsed = parseKeyScript(text);
-  if (const auto* error = std::get_if<KeyScriptError>(&parsed))
-    return path + ':' + std::to_string(error->line) + ": " + error->reason;
-  script = std::move(std::get<KeyScript>(parsed));
   return {};
 }
 

@@ -1,7 +1,9 @@
 // window_pacing: plays the window mode under its own Xvfb for a minute and
 // more of riding frames, with a blank SDL2 window presenting 12 times a second
 // and an idle title screen beside it, and prints the pacing (from the trace's
-// measured times), the CPU time and the peak memory of each.
+// measured times), the CPU time and the peak memory of each. Then it replays a
+// fast ride to a jump (a landing too long, the crash and the fresh road drawn
+// whole) and prints the CPU of the jump alone.
 //
 //   window_pacing [SECONDS] [--integer-scale] [--square-pixels] [--4k]
 //   (default 65 s of riding, the default sharp 4:3 picture in a 960 x 720
@@ -85,6 +87,44 @@ int playChild(const std::string& tracePath, double seconds, const std::string& d
   return rr::runWindow(options, game);
 }
 
+// Throttle up to 20 in the first twenty frames: the take-off comes at 4048
+// units, the crash at 4768 and the road is drawn afresh at 5768.
+constexpr std::int64_t kJumpFrom = 3900, kJumpTo = 6400;
+
+std::string jumpScript() {
+  std::string keys = "0 space\n0 space\n";
+  for (int i = 0; i < 20; ++i) keys += std::to_string(96 * i) + " 6\n";
+  return keys + std::to_string(kJumpTo + 400) + " stop\n";
+}
+
+// The jump alone: CPU time from just before the take-off to after the fresh
+// road, marked on the game's clock.
+int jumpChild(const std::string& scriptPath, const std::string& display) {
+  rr::HostOptions options;
+  options.mode = rr::HostOptions::Mode::window;
+  options.replayPath = scriptPath;
+  options.integerScale = display.find('i') != std::string::npos;
+  options.squarePixels = display.find('s') != std::string::npos;
+  options.fullscreen = display.find('f') != std::string::npos;
+  options.scale = options.fullscreen ? 0 : 3;
+  auto game = [scriptPath](rr::Platform& p) {
+    std::thread([&p, scriptPath] {
+      auto waitFor = [&p](std::int64_t units) {
+        while (p.clock.now() < static_cast<double>(units)) std::this_thread::sleep_for(5ms);
+      };
+      waitFor(kJumpFrom);
+      const double from = processCpuSeconds();
+      const auto start = std::chrono::steady_clock::now();
+      waitFor(kJumpTo);
+      const double cpu = processCpuSeconds() - from;
+      const double wall = Seconds(std::chrono::steady_clock::now() - start).count();
+      std::ofstream(scriptPath + ".jump") << cpu << ' ' << wall << '\n';
+    }).detach();
+    rr::runGame(p);
+  };
+  return rr::runWindow(options, game);
+}
+
 // The first title screen, untouched.
 int titleChild(double seconds, const std::string& display) {
   rr::HostOptions options;
@@ -157,6 +197,7 @@ int main(int argc, char** argv) {
     const double seconds = std::atof(argv[3]);
     if (role == "play") return playChild(argv[4], seconds, argc > 5 ? argv[5] : "");
     if (role == "title") return titleChild(seconds, argc > 4 ? argv[4] : "");
+    if (role == "jump") return jumpChild(argv[4], argc > 5 ? argv[5] : "");
     return blankChild(seconds);
   }
   double seconds = 65;
@@ -201,7 +242,6 @@ int main(int argc, char** argv) {
         child.wall = Seconds(std::chrono::steady_clock::now() - start).count();
       }
   }
-  xvfb.stop();
 
   double ridingCpu = 0, ridingWall = 0;
   std::ifstream(trace + ".riding") >> ridingCpu >> ridingWall;
@@ -236,5 +276,22 @@ int main(int argc, char** argv) {
                   verdict(share <= cpuGoal[i]), windowMb, verdict(mb - windowMb < 20));
     std::printf("%s\n", WIFEXITED(c.status) && WEXITSTATUS(c.status) == 0 ? "" : "  (did not exit cleanly)");
   }
+
+  // The jump, on its own (nothing else runs beside it).
+  const std::string script = trace + ".keys";
+  std::ofstream(script) << jumpScript();
+  const pid_t jump = spawn({"window_pacing", "--child", "jump", length, script, display});
+  int jumpStatus = 0;
+  ::waitpid(jump, &jumpStatus, 0);
+  double jumpCpu = 0, jumpWall = 0;
+  std::ifstream(script + ".jump") >> jumpCpu >> jumpWall;
+  std::filesystem::remove(script + ".jump");
+  std::filesystem::remove(script);
+  if (jumpWall > 0)
+    std::printf("  %-34s %6.2f %% of a core (%.2f s CPU in %.1f s)  [goal <= 1.0 %%: %s]\n",
+                "a jump (take-off to the new road)", 100 * jumpCpu / jumpWall, jumpCpu, jumpWall,
+                verdict(jumpCpu <= 0.01 * jumpWall));
+  else
+    std::printf("  a jump: no figure (the replay did not reach it)\n");
   return 0;
 }

@@ -5,9 +5,10 @@
 // fast ride to a jump (a landing too long, the crash and the fresh road drawn
 // whole) and prints the CPU of the jump alone.
 //
-//   window_pacing [SECONDS] [--integer-scale] [--square-pixels] [--4k]
+//   window_pacing [SECONDS] [--integer-scale] [--square-pixels] [--4k] [--pad]
 //   (default 65 s of riding, the default sharp 4:3 picture in a 960 x 720
-//   window; --4k: full screen on a 3840 x 2160 display)
+//   window; --4k: full screen on a 3840 x 2160 display; --pad: a gamepad
+//   plugged in, a virtual one, while riding)
 #include <SDL.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -63,6 +64,17 @@ int playChild(const std::string& tracePath, double seconds, const std::string& d
   options.scale = options.fullscreen ? 0 : 3;
   // The windows beside it take the focus on a display without a window manager.
   options.pauseOnFocusLoss = false;
+  // A gamepad has to be read now and then: the window opens this one as it
+  // would a real one.
+  if (display.find('p') != std::string::npos) {
+    SDL_VirtualJoystickDesc pad{};
+    pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    pad.naxes = SDL_CONTROLLER_AXIS_MAX;
+    pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    pad.name = "window_pacing pad";
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0 || SDL_JoystickAttachVirtualEx(&pad) < 0) return 2;
+  }
   auto game = [seconds, tracePath](rr::Platform& p) {
     std::thread([seconds, tracePath] {
       std::this_thread::sleep_for(500ms);
@@ -201,13 +213,14 @@ int main(int argc, char** argv) {
     return blankChild(seconds);
   }
   double seconds = 65;
-  std::string display;  // i: integer scale, s: square pixels
+  std::string display;  // i: integer scale, s: square pixels, f: full screen at 4K, p: a gamepad
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--integer-scale") == 0) display += 'i';
     else if (std::strcmp(argv[i], "--square-pixels") == 0) display += 's';
     else if (std::strcmp(argv[i], "--4k") == 0) display += 'f';
+    else if (std::strcmp(argv[i], "--pad") == 0) display += 'p';
     else if ((seconds = std::atof(argv[i])) < 1) {
-      std::fprintf(stderr, "usage: window_pacing [SECONDS] [--integer-scale] [--square-pixels] [--4k]\n");
+      std::fprintf(stderr, "usage: window_pacing [SECONDS] [--integer-scale] [--square-pixels] [--4k] [--pad]\n");
       return 2;
     }
   }
@@ -222,8 +235,9 @@ int main(int argc, char** argv) {
   const std::string trace = (std::filesystem::temp_directory_path() /
                              ("window-pacing-" + std::to_string(::getpid()) + ".trace")).string();
   const std::string length = std::to_string(seconds);
-  std::printf("window_pacing: %.0f s of riding on Xvfb %s, %s\n", seconds, std::getenv("DISPLAY"),
-              full ? "full screen at 3840 x 2160" : "a 960 x 720 window");
+  std::printf("window_pacing: %.0f s of riding on Xvfb %s, %s%s\n", seconds, std::getenv("DISPLAY"),
+              full ? "full screen at 3840 x 2160" : "a 960 x 720 window",
+              display.find('p') != std::string::npos ? ", a gamepad plugged in" : "");
   std::fflush(stdout);
 
   Child children[] = {{"playing"}, {"title screen"}, {"blank SDL2 window, 12 presents/s"}};

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -121,8 +122,10 @@ int jumpChild(const std::string& scriptPath, const std::string& display) {
   options.scale = options.fullscreen ? 0 : 3;
   auto game = [scriptPath](rr::Platform& p) {
     std::thread([&p, scriptPath] {
+      // Sleeps for what is left on the game's clock, so the marker costs nothing.
       auto waitFor = [&p](std::int64_t units) {
-        while (p.clock.now() < static_cast<double>(units)) std::this_thread::sleep_for(5ms);
+        for (double left; (left = static_cast<double>(units) - p.clock.now()) > 0;)
+          std::this_thread::sleep_for(Seconds(std::max(left * rr::kUnitSeconds, 0.001)));
       };
       waitFor(kJumpFrom);
       const double from = processCpuSeconds();

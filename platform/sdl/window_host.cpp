@@ -34,9 +34,9 @@ constexpr int kIdleWaitMs = 1000;
 // 200 ms later, and only when asked again.
 constexpr int kSettleWaitMs = 250;
 constexpr Uint64 kSettleMs = 300;
-// An open gamepad is read only when the loop asks; SDL's own wait would ask
-// a thousand times a second.
-constexpr int kPadWaitMs = 10;
+// An open gamepad is read only when the loop asks: about as often as a
+// display shows a picture (SDL's own wait would ask a thousand times a second).
+constexpr int kPadWaitMs = 16;
 // An event pushed from another thread may reach SDL's queue just after its wake-up.
 constexpr int kPushedWaitMs = 2;
 

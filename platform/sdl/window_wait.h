@@ -22,6 +22,9 @@ class EventWait {
   void open(SDL_Window* window, Uint32 wakeEvent);
   void close();
 
+  // Whether it sleeps on the display's connection (X11) rather than in SDL.
+  bool ownSleep() const { return displayFd_ >= 0 && wakeFd_ >= 0; }
+
   // From any thread: ends the running or the next sleep, and takeWake()
   // answers true once.
   void wake();
@@ -37,7 +40,6 @@ class EventWait {
 
  private:
   static int SDLCALL watch(void* self, SDL_Event* event);
-  bool ownSleep() const { return displayFd_ >= 0 && wakeFd_ >= 0; }
   void signal();
 
   int displayFd_ = -1;

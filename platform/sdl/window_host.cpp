@@ -39,6 +39,10 @@ constexpr Uint64 kSettleMs = 300;
 constexpr int kPadWaitMs = 16;
 // An event pushed from another thread may reach SDL's queue just after its wake-up.
 constexpr int kPushedWaitMs = 2;
+// Where SDL's own wait sleeps (not X11): a wake-up from another thread can be
+// lost in a race inside it; looking again four times a second bounds what
+// such a loss costs.
+constexpr int kSdlWaitMs = 250;
 
 // Three break presses within this time leave the program at once.
 constexpr Uint64 kBreakBurstMs = 1000;
@@ -176,6 +180,7 @@ int WindowHost::sleepLimitMs() const {
   int limit = kIdleWaitMs;
   if (gamepads_.any()) limit = kPadWaitMs;
   else if (SDL_GetTicks64() - lastDisplayInput_ < kSettleMs) limit = kSettleWaitMs;
+  if (!wait_.ownSleep()) limit = std::min(limit, kSdlWaitMs);
   if (const auto deadline = repeat_.deadline()) {
     const Uint64 now = SDL_GetTicks64();
     limit = std::min<Uint64>(static_cast<Uint64>(limit), *deadline > now ? *deadline - now : 0);

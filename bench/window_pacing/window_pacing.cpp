@@ -1,17 +1,21 @@
 // window_pacing: plays the window mode under its own Xvfb for a minute and
 // more of riding frames, with a blank SDL2 window presenting 12 times a second
 // and an idle title screen beside it, and prints the pacing (from the trace's
-// measured times), the CPU time and the peak memory of each.
+// measured times), the CPU time and the peak memory of each. Then it replays a
+// fast ride to a jump (a landing too long, the crash and the fresh road drawn
+// whole) and prints the CPU of the jump alone.
 //
-//   window_pacing [SECONDS] [--integer-scale] [--square-pixels] [--4k]
+//   window_pacing [SECONDS] [--integer-scale] [--square-pixels] [--4k] [--pad]
 //   (default 65 s of riding, the default sharp 4:3 picture in a 960 x 720
-//   window; --4k: full screen on a 3840 x 2160 display)
+//   window; --4k: full screen on a 3840 x 2160 display; --pad: a gamepad
+//   plugged in, a virtual one, while riding)
 #include <SDL.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +65,17 @@ int playChild(const std::string& tracePath, double seconds, const std::string& d
   options.scale = options.fullscreen ? 0 : 3;
   // The windows beside it take the focus on a display without a window manager.
   options.pauseOnFocusLoss = false;
+  // A gamepad has to be read now and then: the window opens this one as it
+  // would a real one.
+  if (display.find('p') != std::string::npos) {
+    SDL_VirtualJoystickDesc pad{};
+    pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    pad.naxes = SDL_CONTROLLER_AXIS_MAX;
+    pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    pad.name = "window_pacing pad";
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0 || SDL_JoystickAttachVirtualEx(&pad) < 0) return 2;
+  }
   auto game = [seconds, tracePath](rr::Platform& p) {
     std::thread([seconds, tracePath] {
       std::this_thread::sleep_for(500ms);
@@ -80,6 +95,46 @@ int playChild(const std::string& tracePath, double seconds, const std::string& d
       std::ofstream(tracePath + ".riding") << cpu << ' ' << wall << '\n';
     }).detach();
     pushQuitAfter(Seconds(seconds + 1.5));
+    rr::runGame(p);
+  };
+  return rr::runWindow(options, game);
+}
+
+// Throttle up to 20 in the first twenty frames: the take-off comes at 4048
+// units, the crash at 4768 and the road is drawn afresh at 5768.
+constexpr std::int64_t kJumpFrom = 3900, kJumpTo = 6400;
+
+std::string jumpScript() {
+  std::string keys = "0 space\n0 space\n";
+  for (int i = 0; i < 20; ++i) keys += std::to_string(96 * i) + " 6\n";
+  return keys + std::to_string(kJumpTo + 400) + " stop\n";
+}
+
+// The jump alone: CPU time from just before the take-off to after the fresh
+// road, marked on the game's clock.
+int jumpChild(const std::string& scriptPath, const std::string& display) {
+  rr::HostOptions options;
+  options.mode = rr::HostOptions::Mode::window;
+  options.replayPath = scriptPath;
+  options.integerScale = display.find('i') != std::string::npos;
+  options.squarePixels = display.find('s') != std::string::npos;
+  options.fullscreen = display.find('f') != std::string::npos;
+  options.scale = options.fullscreen ? 0 : 3;
+  auto game = [scriptPath](rr::Platform& p) {
+    std::thread([&p, scriptPath] {
+      // Sleeps for what is left on the game's clock, so the marker costs nothing.
+      auto waitFor = [&p](std::int64_t units) {
+        for (double left; (left = static_cast<double>(units) - p.clock.now()) > 0;)
+          std::this_thread::sleep_for(Seconds(std::max(left * rr::kUnitSeconds, 0.001)));
+      };
+      waitFor(kJumpFrom);
+      const double from = processCpuSeconds();
+      const auto start = std::chrono::steady_clock::now();
+      waitFor(kJumpTo);
+      const double cpu = processCpuSeconds() - from;
+      const double wall = Seconds(std::chrono::steady_clock::now() - start).count();
+      std::ofstream(scriptPath + ".jump") << cpu << ' ' << wall << '\n';
+    }).detach();
     rr::runGame(p);
   };
   return rr::runWindow(options, game);
@@ -157,16 +212,18 @@ int main(int argc, char** argv) {
     const double seconds = std::atof(argv[3]);
     if (role == "play") return playChild(argv[4], seconds, argc > 5 ? argv[5] : "");
     if (role == "title") return titleChild(seconds, argc > 4 ? argv[4] : "");
+    if (role == "jump") return jumpChild(argv[4], argc > 5 ? argv[5] : "");
     return blankChild(seconds);
   }
   double seconds = 65;
-  std::string display;  // i: integer scale, s: square pixels
+  std::string display;  // i: integer scale, s: square pixels, f: full screen at 4K, p: a gamepad
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--integer-scale") == 0) display += 'i';
     else if (std::strcmp(argv[i], "--square-pixels") == 0) display += 's';
     else if (std::strcmp(argv[i], "--4k") == 0) display += 'f';
+    else if (std::strcmp(argv[i], "--pad") == 0) display += 'p';
     else if ((seconds = std::atof(argv[i])) < 1) {
-      std::fprintf(stderr, "usage: window_pacing [SECONDS] [--integer-scale] [--square-pixels] [--4k]\n");
+      std::fprintf(stderr, "usage: window_pacing [SECONDS] [--integer-scale] [--square-pixels] [--4k] [--pad]\n");
       return 2;
     }
   }
@@ -181,8 +238,9 @@ int main(int argc, char** argv) {
   const std::string trace = (std::filesystem::temp_directory_path() /
                              ("window-pacing-" + std::to_string(::getpid()) + ".trace")).string();
   const std::string length = std::to_string(seconds);
-  std::printf("window_pacing: %.0f s of riding on Xvfb %s, %s\n", seconds, std::getenv("DISPLAY"),
-              full ? "full screen at 3840 x 2160" : "a 960 x 720 window");
+  std::printf("window_pacing: %.0f s of riding on Xvfb %s, %s%s\n", seconds, std::getenv("DISPLAY"),
+              full ? "full screen at 3840 x 2160" : "a 960 x 720 window",
+              display.find('p') != std::string::npos ? ", a gamepad plugged in" : "");
   std::fflush(stdout);
 
   Child children[] = {{"playing"}, {"title screen"}, {"blank SDL2 window, 12 presents/s"}};
@@ -201,7 +259,6 @@ int main(int argc, char** argv) {
         child.wall = Seconds(std::chrono::steady_clock::now() - start).count();
       }
   }
-  xvfb.stop();
 
   double ridingCpu = 0, ridingWall = 0;
   std::ifstream(trace + ".riding") >> ridingCpu >> ridingWall;
@@ -236,5 +293,22 @@ int main(int argc, char** argv) {
                   verdict(share <= cpuGoal[i]), windowMb, verdict(mb - windowMb < 20));
     std::printf("%s\n", WIFEXITED(c.status) && WEXITSTATUS(c.status) == 0 ? "" : "  (did not exit cleanly)");
   }
+
+  // The jump, on its own (nothing else runs beside it).
+  const std::string script = trace + ".keys";
+  std::ofstream(script) << jumpScript();
+  const pid_t jump = spawn({"window_pacing", "--child", "jump", length, script, display});
+  int jumpStatus = 0;
+  ::waitpid(jump, &jumpStatus, 0);
+  double jumpCpu = 0, jumpWall = 0;
+  std::ifstream(script + ".jump") >> jumpCpu >> jumpWall;
+  std::filesystem::remove(script + ".jump");
+  std::filesystem::remove(script);
+  if (jumpWall > 0)
+    std::printf("  %-34s %6.2f %% of a core (%.2f s CPU in %.1f s)  [goal <= 1.0 %%: %s]\n",
+                "a jump (take-off to the new road)", 100 * jumpCpu / jumpWall, jumpCpu, jumpWall,
+                verdict(jumpCpu <= 0.01 * jumpWall));
+  else
+    std::printf("  a jump: no figure (the replay did not reach it)\n");
   return 0;
 }

@@ -19,7 +19,7 @@ class Clock;
 class AudioFeed {
  public:
   // How far behind the clock the device renders, so that a tone the game
-  // starts now is never already past: two buffers and some slack.
+  // starts now is never already past: a device buffer and some slack.
   static constexpr std::int64_t kLatencySamples = 2400;  // 50 ms
   // Differences smaller than this are callback jitter, left alone.
   static constexpr std::int64_t kToleranceSamples = 96;  // 2 ms

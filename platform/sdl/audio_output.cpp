@@ -22,9 +22,13 @@ struct AudioOutput::Impl {
 
 namespace {
 
-// 20 ms: a whole number of milliseconds, so drivers that pace themselves by
-// sleeping (SDL's disk writer) keep near real time.
-constexpr Uint16 kBufferSamples = 960;
+// About 43 ms: the sound thread wakes 23 times a second, and a tone the game
+// starts now is still ahead of what the device takes next (the feed renders
+// AudioFeed::kLatencySamples behind the clock). A power of two: SDL gives
+// drivers that want one (its dummy and disk writers) the same size, with no
+// conversion between and no second call in a row.
+constexpr Uint16 kBufferSamples = 2048;
+static_assert(kBufferSamples < AudioFeed::kLatencySamples);
 
 void fillBuffer(void* user, Uint8* stream, int bytes) {
   auto& feed = *static_cast<AudioFeed*>(user);

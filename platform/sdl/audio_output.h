@@ -13,7 +13,7 @@ class Clock;
 
 class AudioOutput : public ToneSink {
  public:
-  // Opens the default audio device (48 kHz, about 20 ms of buffer), timed
+  // Opens the default audio device (48 kHz, about 43 ms of buffer), timed
   // against `clock`. Without a device it answers nullptr after saying so once
   // on `errors` (not when `muted`); the game then plays silently with the same timing.
   static std::unique_ptr<AudioOutput> open(Clock& clock, bool muted, std::ostream& errors);

@@ -205,7 +205,7 @@ void WindowDisplay::present() {
   } else {
     // Each run of changed raster rows, as wide as its changes, drawn and sent
     // on its own: the cost follows the change, not the window.
-    std::vector<SDL_Rect> rects;
+    rects_.clear();
     for (int top = 0; top < kScreenHeight;) {
       if (stale_[static_cast<std::size_t>(top)].empty()) {
         ++top;
@@ -223,11 +223,11 @@ void WindowDisplay::present() {
       scaler_.outputColumns(band.left, band.right, firstX, lastX);
       if (first <= last && firstX <= lastX) {
         if (!draw(first, last, firstX, lastX)) return;
-        rects.push_back({layout_.picture.x + firstX, layout_.picture.y + first, lastX - firstX + 1, last - first + 1});
+        rects_.push_back({layout_.picture.x + firstX, layout_.picture.y + first, lastX - firstX + 1, last - first + 1});
       }
       top = bottom + 1;
     }
-    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   }
   for (Span& span : stale_) span = {};
   drawOverlay();

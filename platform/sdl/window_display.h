@@ -38,6 +38,7 @@ class WindowDisplay {
   // The window and its pictures go away.
   void close();
   bool isOpen() const { return window_ != nullptr; }
+  SDL_Window* window() const { return window_; }
 
   // The picture to show from the next present on.
   void show(const Raster& pixels);
@@ -88,6 +89,7 @@ class WindowDisplay {
   std::string overlay_;
   Raster pixels_{};
   std::array<Span, kScreenHeight> stale_{};
+  std::vector<SDL_Rect> rects_;  // kept: a present allocates nothing
 };
 
 }  // namespace rr

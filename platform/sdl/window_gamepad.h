@@ -60,6 +60,8 @@ class Gamepads {
   // Handles a device event; answers whether it was one.
   bool handle(const SDL_Event& event, PadRules& rules);
   void closeAll();
+  // Whether a pad is open (and so must be read now and then).
+  bool any() const { return !pads_.empty(); }
 
  private:
   std::map<SDL_JoystickID, SDL_GameController*> pads_;

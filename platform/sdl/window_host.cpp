@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <iostream>
@@ -21,11 +22,27 @@
 #include "platform/sdl/window_keys.h"
 #include "platform/sdl/window_repeat.h"
 #include "platform/sdl/window_screenshot.h"
+#include "platform/sdl/window_wait.h"
 
 namespace rr {
 namespace {
 
-constexpr int kLongestWaitMs = 250;
+// How long the loop sleeps with nothing to do: it looks at the gamepads'
+// hot-plugging then (SDL finds new pads only when asked).
+constexpr int kIdleWaitMs = 1000;
+// After input from the display, SDL's X11 part settles a focus change some
+// 200 ms later, and only when asked again.
+constexpr int kSettleWaitMs = 250;
+constexpr Uint64 kSettleMs = 300;
+// An open gamepad is read only when the loop asks: about as often as a
+// display shows a picture (SDL's own wait would ask a thousand times a second).
+constexpr int kPadWaitMs = 16;
+// An event pushed from another thread may reach SDL's queue just after its wake-up.
+constexpr int kPushedWaitMs = 2;
+// Where SDL's own wait sleeps (not X11): a wake-up from another thread can be
+// lost in a race inside it; looking again four times a second bounds what
+// such a loss costs.
+constexpr int kSdlWaitMs = 250;
 
 // Three break presses within this time leave the program at once.
 constexpr Uint64 kBreakBurstMs = 1000;
@@ -88,6 +105,9 @@ class WindowHost : public RealtimeHost {
   std::string speedText() const { return rr::speedText(session_->speed()); }
   void saveScreenshot();
   void presentIfChanged();
+  // A new picture or the held report from the game's thread.
+  void takeGameNews();
+  int sleepLimitMs() const;
 
   HostOptions options_;
   WindowProbe probe_;
@@ -95,7 +115,8 @@ class WindowHost : public RealtimeHost {
   WindowDisplay display_;
   std::unique_ptr<Session> session_;
   Uint32 wakeEvent_ = 0;
-  std::atomic<bool> wakePending_{false};
+  EventWait wait_;
+  Uint64 lastDisplayInput_ = 0;
   Raster picture_{};
   bool dirty_ = true;
   bool hinted_ = false;
@@ -131,35 +152,53 @@ int WindowHost::run(const GameFunction& game) {
   if (session_->speed() != 1) display_.setTitleHint(speedText());
   SDL_StartTextInput();
   gamepads_.open();  // a build of SDL without game controllers still plays with the keys
+  wait_.open(display_.window(), wakeEvent_);
   std::thread thread([&] { session_->play(game); });
 
   while (!runIsOver()) {
+    if (wait_.takeWake()) takeGameNews();
     presentIfChanged();
+    // The display's events after the present: whatever it read while
+    // presenting is taken before the loop sleeps.
+    bool handled = false;
     SDL_Event event;
-    bool got;
-    if (const auto deadline = repeat_.deadline()) {
-      const Uint64 now = SDL_GetTicks64();
-      got = SDL_WaitEventTimeout(&event, *deadline > now ? static_cast<int>(*deadline - now) : 0) != 0;
-    } else {
-      // SDL's wake-up from another thread can be lost in a race inside its X11
-      // wait; looking again four times a second bounds what such a loss costs.
-      got = SDL_WaitEventTimeout(&event, kLongestWaitMs) != 0;
-    }
-    if (got) handle(event);
-    while (!runIsOver() && SDL_PollEvent(&event)) handle(event);
-    if (const auto key = repeat_.due(SDL_GetTicks64())) session_->press(*key);
+    while (!runIsOver() && SDL_PollEvent(&event)) handle(event), handled = true;
+    if (const auto key = repeat_.due(SDL_GetTicks64())) session_->press(*key), handled = true;
+    if (handled || runIsOver()) continue;  // what they changed is shown first
+    if (wait_.sleep(wait_.takePushed() ? kPushedWaitMs : sleepLimitMs(), event)) handle(event);
   }
   thread.join();
   display_.close();
   audio_.reset();
+  wait_.close();
   return session_->finish(std::cerr);
 }
 
-void WindowHost::wakeLoop() {
-  if (!wakePending_.exchange(true)) {
-    SDL_Event event{};
-    event.type = wakeEvent_;
-    if (SDL_PushEvent(&event) != 1) wakePending_ = false;
+void WindowHost::wakeLoop() { wait_.wake(); }
+
+int WindowHost::sleepLimitMs() const {
+  int limit = kIdleWaitMs;
+  if (gamepads_.any()) limit = kPadWaitMs;
+  else if (SDL_GetTicks64() - lastDisplayInput_ < kSettleMs) limit = kSettleWaitMs;
+  if (!wait_.ownSleep()) limit = std::min(limit, kSdlWaitMs);
+  if (const auto deadline = repeat_.deadline()) {
+    const Uint64 now = SDL_GetTicks64();
+    limit = std::min<Uint64>(static_cast<Uint64>(limit), *deadline > now ? *deadline - now : 0);
+  }
+  return limit;
+}
+
+void WindowHost::takeGameNews() {
+  if (latestPicture(picture_)) {
+    display_.show(picture_);
+    dirty_ = true;
+  }
+  if (reportIsHeld() && !hinted_) {
+    // The report stays in the window until a key or the close button.
+    hinted_ = true;
+    repeat_.stop();
+    display_.setTitleHint(Session::kHint);
+    dirty_ = true;
   }
 }
 
@@ -176,21 +215,8 @@ void WindowHost::presentIfChanged() {
 }
 
 void WindowHost::handle(const SDL_Event& event) {
-  if (event.type == wakeEvent_) {
-    wakePending_ = false;
-    if (latestPicture(picture_)) {
-      display_.show(picture_);
-      dirty_ = true;
-    }
-    if (reportIsHeld() && !hinted_) {
-      // The report stays in the window until a key or the close button.
-      hinted_ = true;
-      repeat_.stop();
-      display_.setTitleHint(Session::kHint);
-      dirty_ = true;
-    }
-    return;
-  }
+  if (event.type == wakeEvent_) return;  // the news is taken at the top of the loop
+  if (event.type < SDL_USEREVENT) lastDisplayInput_ = SDL_GetTicks64();
   if (gamepads_.handle(event, padRules_)) {
     if (event.type == SDL_CONTROLLERDEVICEREMOVED) repeat_.stop();
     return;

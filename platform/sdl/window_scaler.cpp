@@ -86,7 +86,9 @@ void PictureScaler::draw(const Raster& raster, int first, int last, int firstX, 
                          int pitchPixels) const {
   std::uint32_t* const start = out;
   const std::size_t w = static_cast<std::size_t>(std::max(lastX - firstX + 1, 0));
-  std::vector<std::uint32_t> upper(w), lower(w);
+  std::vector<std::uint32_t>& upper = upper_;
+  std::vector<std::uint32_t>& lower = lower_;
+  if (upper.size() < w) upper.resize(w), lower.resize(w);
   int upperRow = -1, lowerRow = -1;
   const Tap* previous = nullptr;
   for (int i = first; i <= last; ++i, out += pitchPixels) {

@@ -54,6 +54,8 @@ class PictureScaler {
   std::array<std::uint32_t, 4> colours_{packRgb(kPalette[0]), packRgb(kPalette[1]), packRgb(kPalette[2]),
                                         packRgb(kPalette[3])};
   bool scanlines_ = false;
+  // Two source rows in the monitor's colours, kept from draw to draw.
+  mutable std::vector<std::uint32_t> upper_, lower_;
 };
 
 }  // namespace rr

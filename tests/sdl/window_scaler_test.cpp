@@ -70,6 +70,31 @@ TEST(WindowScaler, PartialRedrawMatchesFullDraw) {
   }
 }
 
+// The scaler keeps its row buffers from draw to draw: a narrow redraw, then
+// a whole picture, then a larger window must each come out as a fresh
+// scaler draws them.
+TEST(WindowScaler, KeptBuffersFollowEachDrawsWidth) {
+  Raster raster{};
+  for (std::size_t i = 0; i < raster.size(); ++i) raster[i] = static_cast<std::uint8_t>(i * 13 % 7 % 4);
+  auto fullDraw = [&raster](const PictureScaler& scaler) {
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(scaler.width()) * scaler.height());
+    scaler.draw(raster, 0, scaler.height() - 1, out.data(), scaler.width());
+    return out;
+  };
+  PictureScaler kept;
+  kept.setLayout({{0, 0, 640, 480}, 2, 2, true});
+  std::vector<std::uint32_t> narrow(40 * 3);
+  kept.draw(raster, 0, 2, 0, 39, narrow.data(), 40);
+  for (const PictureLayout& layout : {PictureLayout{{0, 0, 640, 480}, 2, 2, true},
+                                      PictureLayout{{0, 0, 2880, 2160}, 9, 10, true},
+                                      PictureLayout{{0, 0, 960, 600}, 3, 3, false}}) {
+    kept.setLayout(layout);
+    PictureScaler fresh;
+    fresh.setLayout(layout);
+    EXPECT_TRUE(fullDraw(kept) == fullDraw(fresh)) << layout.picture.w << "x" << layout.picture.h;
+  }
+}
+
 TEST(WindowScaler, MonitorColoursAndScanLines) {
   Raster raster{};
   for (std::size_t i = 0; i < raster.size(); ++i) raster[i] = static_cast<std::uint8_t>(i % 4);

@@ -28,7 +28,8 @@ namespace {
 // drivers that want one (its dummy and disk writers) the same size, with no
 // conversion between and no second call in a row.
 constexpr Uint16 kBufferSamples = 2048;
-static_assert(kBufferSamples < AudioFeed::kLatencySamples);
+// At least 20 ms to spare for a game thread late to its tone.
+static_assert(AudioFeed::kLatencySamples - kBufferSamples >= kAudioRate / 50);
 
 void fillBuffer(void* user, Uint8* stream, int bytes) {
   auto& feed = *static_cast<AudioFeed*>(user);

@@ -15,7 +15,10 @@
   const pixels = new Uint32Array(image.data.buffer);
   let palette = null;
   const screen = $('screen');
-  const screenContext = screen.getContext('2d', { alpha: false });
+  // Desynchronized: a drawing reaches the display without a frame of the
+  // whole page (style, layout, paint, commit), which cost most of the page's
+  // time while riding.
+  const screenContext = screen.getContext('2d', { alpha: false, desynchronized: true });
   let drawPending = false;
   let ready = false;  // the game's runtime is up
   let running = false;  // and its run has not ended
@@ -50,8 +53,10 @@
 
   // Sharp and 4:3 as in the window: the canvas holds the picture repeated a
   // whole number of times (nearest neighbour), and the browser smooths only
-  // the remainder as it scales the canvas to its place on the page.
-  function draw() {
+  // the remainder as it scales the canvas to its place on the page. The
+  // place follows the page's size; the picture is drawn as it comes.
+  let factorX = 0, factorY = 0;
+  function place() {
     drawPending = false;
     if (!ready) return;
     const dpr = window.devicePixelRatio || 1;
@@ -60,7 +65,9 @@
     const bh = Math.max(1, Math.round(box.clientHeight * dpr));
     const at = Module._rr_web_layout(bw, bh) >> 2;
     const [x, y, w, h, fx, fy] = HEAP32.subarray(at, at + 6);
-    if (screen.width !== W * fx || screen.height !== H * fy) {
+    if (fx !== factorX || fy !== factorY) {
+      factorX = fx;
+      factorY = fy;
       screen.width = W * fx;
       screen.height = H * fy;
       dirtyFrom = 0;
@@ -74,18 +81,20 @@
       style.left = css(x);
       style.top = css(y);
     }
-    if (dirtyFrom < dirtyTo) {
-      screenContext.imageSmoothingEnabled = false;
-      screenContext.drawImage(source, 0, dirtyFrom, W, dirtyTo - dirtyFrom, 0, dirtyFrom * fy, W * fx, (dirtyTo - dirtyFrom) * fy);
-      dirtyFrom = H;
-      dirtyTo = 0;
-    }
+    draw();
+  }
+  function draw() {
+    if (factorX === 0 || dirtyFrom >= dirtyTo) return;
+    screenContext.imageSmoothingEnabled = false;
+    screenContext.drawImage(source, 0, dirtyFrom, W, dirtyTo - dirtyFrom, 0, dirtyFrom * factorY, W * factorX, (dirtyTo - dirtyFrom) * factorY);
+    dirtyFrom = H;
+    dirtyTo = 0;
     if (page.firstPictureMs === null) page.firstPictureMs = performance.now();
   }
   function requestDraw() {
     if (!drawPending) {
       drawPending = true;
-      requestAnimationFrame(draw);
+      requestAnimationFrame(place);
     }
   }
   if (window.ResizeObserver) new ResizeObserver(requestDraw).observe(screen.parentElement);
@@ -117,10 +126,9 @@
     sourceContext.putImageData(image, 0, 0, 0, first, W, last + 1 - first);
     dirtyFrom = Math.min(dirtyFrom, first);
     dirtyTo = Math.max(dirtyTo, last + 1);
-    // The first picture at once, the title as early as it can be; later
-    // ones with the display's frames.
-    if (page.firstPictureMs === null) draw();
-    else requestDraw();
+    // The first picture places the canvas, the title as early as it can be.
+    if (factorX === 0) place();
+    else draw();
   }
 
   // Sound: samples from the game's renderer, played by a worklet from a queue.

@@ -134,7 +134,7 @@
   // Sound: samples from the game's renderer, played by a worklet from a queue.
   // Its source is this function's text, so the page needs no other file.
   function soundWorklet() {
-    // The game sends a piece about every 50 ms: twice that stays queued.
+    // The game sends a piece at least every 70 ms: 100 ms stays queued.
     const CUSHION = 4800, TOLERANCE = 2400;
     class RampRiderSound extends AudioWorkletProcessor {
       constructor() {
@@ -178,9 +178,9 @@
     }
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context || !window.AudioWorkletNode) return;
-    // Not 'interactive': the queue's cushion is far longer than the device's
-    // buffer anyway, and a larger buffer wakes the audio thread less often.
-    audio = new Context({ sampleRate: 48000, latencyHint: 'balanced' });
+    // 'playback': the queue's cushion is far longer than the device's buffer
+    // anyway, and the largest buffer wakes the audio thread least often.
+    audio = new Context({ sampleRate: 48000, latencyHint: 'playback' });
     const url = URL.createObjectURL(new Blob(['(' + soundWorklet.toString() + ')()'], { type: 'text/javascript' }));
     audio.audioWorklet.addModule(url).then(() => {
       audioNode = new AudioWorkletNode(audio, 'ramp-rider-sound', { numberOfInputs: 0, outputChannelCount: [1] });

@@ -11,9 +11,6 @@
   source.width = W;
   source.height = H;
   const sourceContext = source.getContext('2d');
-  const image = sourceContext.createImageData(W, H);
-  const pixels = new Uint32Array(image.data.buffer);
-  let palette = null;
   const screen = $('screen');
   // Desynchronized: a drawing reaches the display without a frame of the
   // whole page (style, layout, paint, commit), which cost most of the page's
@@ -56,6 +53,7 @@
   // the remainder as it scales the canvas to its place on the page. The
   // place follows the page's size; the picture is drawn as it comes.
   let factorX = 0, factorY = 0;
+  let dirtyFrom = 0, dirtyTo = H;  // rows still to draw on the page's canvas
   function place() {
     drawPending = false;
     if (!ready) return;
@@ -91,41 +89,21 @@
     dirtyTo = 0;
     if (page.firstPictureMs === null) page.firstPictureMs = performance.now();
   }
-  function requestDraw() {
+  function requestPlace() {
     if (!drawPending) {
       drawPending = true;
       requestAnimationFrame(place);
     }
   }
-  if (window.ResizeObserver) new ResizeObserver(requestDraw).observe(screen.parentElement);
+  if (window.ResizeObserver) new ResizeObserver(requestPlace).observe(screen.parentElement);
 
-  // Only the rows a change reaches are converted and drawn again, as in the
-  // window: a riding frame changes a few dozen rows.
-  const shown = new Uint8Array(W * H);
-  let dirtyFrom = 0, dirtyTo = H;  // rows still to draw on the page's canvas
-  function show(raster) {
+  // The rows that changed, as RGBA in the game's memory (page_picture.h).
+  function show(first, count, rgba) {
     if (page.firstShowMs === null) page.firstShowMs = performance.now();
-    if (palette === null) {
-      palette = new Uint32Array(4);
-      const at = Module._rr_web_palette();
-      for (let i = 0; i < 4; ++i)
-        palette[i] = 0xff000000 | (HEAPU8[at + 3 * i + 2] << 16) | (HEAPU8[at + 3 * i + 1] << 8) | HEAPU8[at + 3 * i];
-      shown.fill(255);
-    }
-    const now = HEAPU8.subarray(raster, raster + W * H);
-    let first = 0, last = H - 1;
-    const rowDiffers = (y) => {
-      for (let i = y * W, end = i + W; i < end; ++i) if (now[i] !== shown[i]) return true;
-      return false;
-    };
-    while (first < H && !rowDiffers(first)) ++first;
-    if (first === H) return;
-    while (!rowDiffers(last)) --last;
-    for (let i = first * W, end = (last + 1) * W; i < end; ++i) pixels[i] = palette[now[i] & 3];
-    shown.set(now.subarray(first * W, (last + 1) * W), first * W);
-    sourceContext.putImageData(image, 0, 0, 0, first, W, last + 1 - first);
+    const rows = new Uint8ClampedArray(HEAPU8.buffer, rgba + first * W * 4, count * W * 4);
+    sourceContext.putImageData(new ImageData(rows, W, count), 0, first);
     dirtyFrom = Math.min(dirtyFrom, first);
-    dirtyTo = Math.max(dirtyTo, last + 1);
+    dirtyTo = Math.max(dirtyTo, first + count);
     // The first picture places the canvas, the title as early as it can be.
     if (factorX === 0) place();
     else draw();

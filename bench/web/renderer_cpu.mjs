@@ -55,14 +55,15 @@ await page.evaluate(() => {
   }
 });
 const counts = () => page.evaluate(() => ({ ...Module.rrPage.counts }));
-// With sound, then muted (the page suspends its audio then): Chromium's own
-// audio threads are a large share of the first figure.
+// Each of the renderer's threads above 0.1 % of a core (the audio device's
+// thread is Chromium's own share of the sound).
 const threadShares = (renderer, before) => {
   const after = threads(renderer.split(':')[1]);
   return Object.keys(after).map((name) => [name, (after[name] - (before[name] || 0)) / seconds])
     .filter(([, share]) => share >= 0.1).sort((a, b) => b[1] - a[1])
     .map(([name, share]) => `${name} ${share.toFixed(1)} %`).join(', ');
 };
+// With sound, then muted (the page suspends its audio then).
 const measure = async () => {
   const start = await cpu();
   const renderers = Object.keys(start).filter((k) => k.startsWith('renderer:'));

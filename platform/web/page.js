@@ -16,7 +16,7 @@
   // whole page (style, layout, paint, commit), which cost most of the page's
   // time while riding.
   const screenContext = screen.getContext('2d', { alpha: false, desynchronized: true });
-  let drawPending = false;
+  let placePending = false;
   let ready = false;  // the game's runtime is up
   let running = false;  // and its run has not ended
 
@@ -55,7 +55,7 @@
   let factorX = 0, factorY = 0;
   let dirtyFrom = 0, dirtyTo = H;  // rows still to draw on the page's canvas
   function place() {
-    drawPending = false;
+    placePending = false;
     if (!ready) return;
     const dpr = window.devicePixelRatio || 1;
     const box = screen.parentElement;
@@ -90,8 +90,8 @@
     if (page.firstPictureMs === null) page.firstPictureMs = performance.now();
   }
   function requestPlace() {
-    if (!drawPending) {
-      drawPending = true;
+    if (!placePending) {
+      placePending = true;
       requestAnimationFrame(place);
     }
   }

@@ -19,8 +19,8 @@ class WebAudio : public ToneSink {
   // game starts now is never already past.
   static constexpr std::int64_t kLagSamples = 2400;  // 50 ms
   // While anything sounds, the longest gap between two pieces. Riding, the
-  // game waits about 32 units at a time, so a limit above that feeds
-  // the sound at the game's own wakes and adds none (the page plays 100 ms behind).
+  // game waits about 32 units at a time, so a limit above that feeds the
+  // sound at the game's own wakes and adds none (the page plays 100 ms behind).
   static constexpr double kFeedUnits = 40;  // about 70 ms
 
   // `post` hands a piece (its first sample's index and the samples) to the

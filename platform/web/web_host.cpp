@@ -1,8 +1,8 @@
 // The page's host: the session runs the game on the page's thread, and every
 // wait yields to the browser (Asyncify keeps the game's stack meanwhile), so
-// nothing spins. The picture's changed rows and the sound go to page.js; the keys come from
-// it. What the page asked for (a replay, the demo, a trace for the tests)
-// becomes the run's options, its files kept in the page's memory
+// nothing spins. The picture's changed rows and the sound go to page.js; the
+// keys come from it. What the page asked for (a replay, the demo, a trace for
+// the tests) becomes the run's options, its files kept in the page's memory
 // (page_files.h).
 #include <emscripten.h>
 

@@ -1,5 +1,5 @@
 // The page around the game: the canvas, the keys and touch buttons, the sound
-// pieces, the files. The host (web_host.cpp) calls Module.rrPage.
+// worklet, the files. The host (web_host.cpp) calls Module.rrPage.
 (function () {
   'use strict';
   const params = new URLSearchParams(location.search);
@@ -109,60 +109,68 @@
     else draw();
   }
 
-  // Sound: the game's renderer's samples, each piece an AudioBuffer started
-  // at its own sample of the audio clock. No script runs on the audio thread
-  // (a worklet's would run every 128 samples), so sound costs the page little.
-  const RATE = 48000;
-  // Pieces come as the game's clock reaches their end: they play a cushion
-  // behind that, and the page catches up after a pause or a stall.
-  const CUSHION = 4800, TOLERANCE = 2400, MARGIN = 256;
-  let audio = null, muted = false;
-  let shift = null;  // the game's sample index minus the audio clock's frame
-  const playing = new Set();
+  // Sound: samples from the game's renderer, played by a worklet from a queue.
+  // Its source is this function's text, so the page needs no other file.
+  function soundWorklet() {
+    // The game sends a piece at least every 70 ms: 100 ms stays queued.
+    const CUSHION = 4800, TOLERANCE = 2400;
+    class RampRiderSound extends AudioWorkletProcessor {
+      constructor() {
+        super();
+        this.pieces = [];
+        this.position = null;
+        this.port.onmessage = (event) => {
+          const { first, samples } = event.data;
+          const ideal = first + samples.length - CUSHION;
+          // Pieces come as the game's clock reaches their end: play a
+          // cushion behind that, and catch up after a pause or a stall.
+          if (this.position === null || Math.abs(this.position - ideal) > TOLERANCE) this.position = ideal;
+          this.pieces.push({ first, samples });
+        };
+      }
+      process(inputs, outputs) {
+        const out = outputs[0][0];
+        out.fill(0);
+        if (this.position === null) return true;
+        const start = this.position, end = start + out.length;
+        while (this.pieces.length && this.pieces[0].first + this.pieces[0].samples.length <= start) this.pieces.shift();
+        for (const piece of this.pieces) {
+          if (piece.first >= end) break;
+          const from = Math.max(start, piece.first), to = Math.min(end, piece.first + piece.samples.length);
+          out.set(piece.samples.subarray(from - piece.first, to - piece.first), from - start);
+        }
+        this.position = end;
+        return true;
+      }
+    }
+    registerProcessor('ramp-rider-sound', RampRiderSound);
+  }
+
+  // Muted, the audio context is suspended: no sound work at all, and the
+  // game's sound starts again where the game then is.
+  let audio = null, audioNode = null, muted = false;
   function unlockAudio() {
     if (audio) {
       if (!muted && !paused && audio.state !== 'running') audio.resume();
       return;
     }
     const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return;
-    // 'playback': the cushion is far longer than the device's buffer anyway,
-    // and the largest buffer wakes the audio thread least often.
-    audio = new Context({ sampleRate: RATE, latencyHint: 'playback' });
+    if (!Context || !window.AudioWorkletNode) return;
+    // 'playback': the queue's cushion is far longer than the device's buffer
+    // anyway, and the largest buffer wakes the audio thread least often.
+    audio = new Context({ sampleRate: 48000, latencyHint: 'playback' });
+    const url = URL.createObjectURL(new Blob(['(' + soundWorklet.toString() + ')()'], { type: 'text/javascript' }));
+    audio.audioWorklet.addModule(url).then(() => {
+      audioNode = new AudioWorkletNode(audio, 'ramp-rider-sound', { numberOfInputs: 0, outputChannelCount: [1] });
+      audioNode.connect(audio.destination);
+    });
     if (muted || paused) audio.suspend();
     else audio.resume();
   }
-  // The audio clock's time of a frame, never a hair before it (frame / RATE
-  // may be): a piece started between two samples is interpolated.
-  const timeBits = new Float64Array(1), timeWords = new BigInt64Array(timeBits.buffer);
-  function frameTime(frame) {
-    timeBits[0] = frame / RATE;
-    while (timeBits[0] * RATE < frame) timeWords[0] += BigInt(1);
-    return timeBits[0];
-  }
   function postSamples(first, samples) {
     if (page.posted) page.posted.push({ first, samples: samples.slice() });
-    const now = Math.round(audio.currentTime * RATE);
-    const ideal = first + samples.length - CUSHION;
-    if (shift === null || Math.abs(now + shift - ideal) > TOLERANCE) {
-      shift = ideal - now;
-      for (const source of playing) source.stop();
-      playing.clear();
-    }
-    // What is already past (a late piece) is left out.
-    const skip = Math.max(0, now + MARGIN - (first - shift));
-    if (skip >= samples.length) return;
-    const buffer = audio.createBuffer(1, samples.length - skip, RATE);
-    buffer.copyToChannel(samples.subarray(skip), 0);
-    const source = audio.createBufferSource();
-    source.buffer = buffer;
-    source.connect(audio.destination);
-    source.onended = () => playing.delete(source);
-    playing.add(source);
-    source.start(frameTime(first + skip - shift));
+    audioNode.port.postMessage({ first, samples }, [samples.buffer]);
   }
-  // Muted or paused, the audio context is suspended: no sound work at all,
-  // and the game's sound starts again where the game then is.
   function updateSound() {
     if (!audio) return;
     if (muted || paused) audio.suspend();
@@ -371,7 +379,7 @@
 
   const page = {
     wallMs, sleep, wake, show, postSamples,
-    audioRunning: () => audio !== null && audio.state === 'running',
+    audioRunning: () => audioNode !== null && audio.state === 'running',
     option: (name) => (params.has(name) ? 1 : 0),
     script() {
       if (!params.has('replay')) return null;

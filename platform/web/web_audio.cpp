@@ -21,7 +21,7 @@ double WebAudio::feed(double scheduleNow) {
     renderer_.render(std::max<std::int64_t>(due, 0), {});
   }
   while (renderer_.position() < due) {
-    // Silence is not sent: the page plays nothing where nothing came, and
+    // Silence is not sent: the worklet plays nothing where nothing came, and
     // skipping it leaves the renderer exactly where rendering it would.
     const std::int64_t quiet = renderer_.quietUntil();
     if (quiet >= due) {

@@ -1,9 +1,9 @@
 #pragma once
 // The page's sound: the speaker's schedule rendered by the same square-wave
 // renderer as the window's, a little behind the game's clock, and handed to
-// the page in pieces as the game waits, each played at its own sample.
-// Rendering runs on from sample to sample, so what the page gets is exactly
-// the renderer's output for the schedule from the first sample it was sent.
+// the page's AudioWorklet in pieces as the game waits. Rendering runs on from
+// sample to sample, so what the worklet gets is exactly the renderer's output
+// for the schedule from the first sample it was sent.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -19,8 +19,8 @@ class WebAudio : public ToneSink {
   // game starts now is never already past.
   static constexpr std::int64_t kLagSamples = 2400;  // 50 ms
   // While anything sounds, the longest gap between two pieces. Riding, the
-  // game waits about 32 units at a time, so a limit above that feeds the
-  // sound at the game's own wakes and adds none (the page plays 100 ms behind).
+  // game waits about 32 units at a time, so a limit above that feeds
+  // the sound at the game's own wakes and adds none (the worklet queues 100 ms).
   static constexpr double kFeedUnits = 40;  // about 70 ms
 
   // `post` hands a piece (its first sample's index and the samples) to the

@@ -65,7 +65,7 @@ constexpr const char* kTraceFile = "/trace.txt";
 
 // Sleeps by handing the page back to the browser until a timer or the
 // player's input. While anything sounds, it wakes often enough to keep the
-// page's sound fed; the sound is fed only before a wait's deadline, so a wait
+// worklet fed; the sound is fed only before a wait's deadline, so a wait
 // that ends late never has it rendered past the tone the game starts next.
 class PagePacer : public Pacer {
  public:

@@ -272,7 +272,7 @@ test('the demo page plays to the win, call for call as the native demo', async (
   await page.close();
 });
 
-test("the samples handed to the page's audio are the native renderer's for the same schedule", async () => {
+test('the samples handed to the worklet are the native renderer\'s for the same schedule', async () => {
   const stopAt = 2400;
   const keys = withStop(path.join(scenarios, 'six_every_frame.keys'), stopAt);
   const page = await openPage('?test');

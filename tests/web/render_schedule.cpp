@@ -1,7 +1,7 @@
 // rr_render_schedule KEYS STOP_AT FIRST COUNT OUT: plays the key script
 // headless up to STOP_AT tone units (or its stop line), keeps the speaker's schedule, and writes
 // the square-wave renderer's samples FIRST .. FIRST+COUNT-1 for it to OUT as
-// little-endian 32-bit floats: what the page's audio must have been sent.
+// little-endian 32-bit floats: what the page's worklet must have been sent.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

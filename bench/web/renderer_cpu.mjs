@@ -3,6 +3,7 @@
 // stretch of play in headless Chromium.
 // Usage: node bench/web/renderer_cpu.mjs [SECONDS]
 // Goal: within twice the window's figure (about 1.1 % of a core riding).
+import { readdirSync, readFileSync } from 'node:fs';
 import { serveSite, launchBrowser } from '../../tests/web/page_driver.mjs';
 
 const seconds = Number(process.argv[2]) || 10;
@@ -17,6 +18,21 @@ const cpu = async () => {
     byType[p.type + ':' + p.id] = p.cpuTime;
   }
   return byType;
+};
+// CPU time (clock ticks, 100 a second) of each of a process's threads by
+// their names, from Linux's /proc: which of the renderer's threads is busy.
+const threads = (pid) => {
+  const byName = {};
+  for (const id of readdirSync(`/proc/${pid}/task`)) {
+    try {
+      const name = readFileSync(`/proc/${pid}/task/${id}/comm`, 'utf8').trim();
+      const fields = readFileSync(`/proc/${pid}/task/${id}/stat`, 'utf8').split(') ')[1].split(' ');
+      byName[name] = (byName[name] || 0) + Number(fields[11]) + Number(fields[12]);
+    } catch {
+      // a thread that ended meanwhile
+    }
+  }
+  return byName;
 };
 const page = await context.newPage();
 await page.goto(base);
@@ -39,10 +55,19 @@ await page.evaluate(() => {
   }
 });
 const counts = () => page.evaluate(() => ({ ...Module.rrPage.counts }));
-// With sound, then muted (the page suspends its audio then): Chromium's own
-// audio threads are a large share of the first figure.
+// Each of the renderer's threads above 0.1 % of a core (the audio device's
+// thread is Chromium's own share of the sound).
+const threadShares = (renderer, before) => {
+  const after = threads(renderer.split(':')[1]);
+  return Object.keys(after).map((name) => [name, (after[name] - (before[name] || 0)) / seconds])
+    .filter(([, share]) => share >= 0.1).sort((a, b) => b[1] - a[1])
+    .map(([name, share]) => `${name} ${share.toFixed(1)} %`).join(', ');
+};
+// With sound, then muted (the page suspends its audio then).
 const measure = async () => {
   const start = await cpu();
+  const renderers = Object.keys(start).filter((k) => k.startsWith('renderer:'));
+  const startThreads = Object.fromEntries(renderers.map((k) => [k, threads(k.split(':')[1])]));
   const startNow = await page.evaluate(() => Module.rrPage.now());
   const startCounts = await counts();
   await page.waitForTimeout(seconds * 1000);
@@ -52,11 +77,11 @@ const measure = async () => {
   const perSecond = (name) => ((endCounts[name] - startCounts[name]) / seconds).toFixed(1);
   const share = (type) => ((100 * ((end[type] || 0) - (start[type] || 0))) / seconds).toFixed(2);
   // The page's own renderer is the busiest one (Chromium keeps a spare).
-  const renderers = Object.keys(end).filter((k) => k.startsWith('renderer:'));
   const busiest = renderers.reduce((a, b) => ((end[a] - (start[a] || 0)) >= (end[b] - (start[b] || 0)) ? a : b));
   return `${share(busiest)} % of a core (all renderers ${share('renderer')} %, browser ${share('browser')} %, gpu ${share('GPU')} %, ` +
     `audio service ${share('audio.mojom.AudioService')} %; game time ${startNow} -> ${endNow}; ` +
-    `a second: ${perSecond('sleeps')} sleeps, ${perSecond('pieces')} pieces of sound, ${perSecond('shows')} pictures)`;
+    `a second: ${perSecond('sleeps')} sleeps, ${perSecond('pieces')} pieces of sound, ${perSecond('shows')} pictures)\n` +
+    `    its threads: ${threadShares(busiest, startThreads[busiest])}`;
 };
 const withSound = await measure();
 await page.click('#mute');

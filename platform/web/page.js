@@ -11,12 +11,12 @@
   source.width = W;
   source.height = H;
   const sourceContext = source.getContext('2d');
-  const image = sourceContext.createImageData(W, H);
-  const pixels = new Uint32Array(image.data.buffer);
-  let palette = null;
   const screen = $('screen');
-  const screenContext = screen.getContext('2d', { alpha: false });
-  let drawPending = false;
+  // Desynchronized: a drawing reaches the display without a frame of the
+  // whole page (style, layout, paint, commit), which cost most of the page's
+  // time while riding.
+  const screenContext = screen.getContext('2d', { alpha: false, desynchronized: true });
+  let placePending = false;
   let ready = false;  // the game's runtime is up
   let running = false;  // and its run has not ended
 
@@ -50,9 +50,12 @@
 
   // Sharp and 4:3 as in the window: the canvas holds the picture repeated a
   // whole number of times (nearest neighbour), and the browser smooths only
-  // the remainder as it scales the canvas to its place on the page.
-  function draw() {
-    drawPending = false;
+  // the remainder as it scales the canvas to its place on the page. The
+  // place follows the page's size; the picture is drawn as it comes.
+  let factorX = 0, factorY = 0;
+  let dirtyFrom = 0, dirtyTo = H;  // rows still to draw on the page's canvas
+  function place() {
+    placePending = false;
     if (!ready) return;
     const dpr = window.devicePixelRatio || 1;
     const box = screen.parentElement;
@@ -60,7 +63,9 @@
     const bh = Math.max(1, Math.round(box.clientHeight * dpr));
     const at = Module._rr_web_layout(bw, bh) >> 2;
     const [x, y, w, h, fx, fy] = HEAP32.subarray(at, at + 6);
-    if (screen.width !== W * fx || screen.height !== H * fy) {
+    if (fx !== factorX || fy !== factorY) {
+      factorX = fx;
+      factorY = fy;
       screen.width = W * fx;
       screen.height = H * fy;
       dirtyFrom = 0;
@@ -74,59 +79,40 @@
       style.left = css(x);
       style.top = css(y);
     }
-    if (dirtyFrom < dirtyTo) {
-      screenContext.imageSmoothingEnabled = false;
-      screenContext.drawImage(source, 0, dirtyFrom, W, dirtyTo - dirtyFrom, 0, dirtyFrom * fy, W * fx, (dirtyTo - dirtyFrom) * fy);
-      dirtyFrom = H;
-      dirtyTo = 0;
-    }
+    draw();
+  }
+  function draw() {
+    if (factorX === 0 || dirtyFrom >= dirtyTo) return;
+    screenContext.imageSmoothingEnabled = false;
+    screenContext.drawImage(source, 0, dirtyFrom, W, dirtyTo - dirtyFrom, 0, dirtyFrom * factorY, W * factorX, (dirtyTo - dirtyFrom) * factorY);
+    dirtyFrom = H;
+    dirtyTo = 0;
     if (page.firstPictureMs === null) page.firstPictureMs = performance.now();
   }
-  function requestDraw() {
-    if (!drawPending) {
-      drawPending = true;
-      requestAnimationFrame(draw);
+  function requestPlace() {
+    if (!placePending) {
+      placePending = true;
+      requestAnimationFrame(place);
     }
   }
-  if (window.ResizeObserver) new ResizeObserver(requestDraw).observe(screen.parentElement);
+  if (window.ResizeObserver) new ResizeObserver(requestPlace).observe(screen.parentElement);
 
-  // Only the rows a change reaches are converted and drawn again, as in the
-  // window: a riding frame changes a few dozen rows.
-  const shown = new Uint8Array(W * H);
-  let dirtyFrom = 0, dirtyTo = H;  // rows still to draw on the page's canvas
-  function show(raster) {
+  // The rows that changed, as RGBA in the game's memory (page_picture.h).
+  function show(first, count, rgba) {
     if (page.firstShowMs === null) page.firstShowMs = performance.now();
-    if (palette === null) {
-      palette = new Uint32Array(4);
-      const at = Module._rr_web_palette();
-      for (let i = 0; i < 4; ++i)
-        palette[i] = 0xff000000 | (HEAPU8[at + 3 * i + 2] << 16) | (HEAPU8[at + 3 * i + 1] << 8) | HEAPU8[at + 3 * i];
-      shown.fill(255);
-    }
-    const now = HEAPU8.subarray(raster, raster + W * H);
-    let first = 0, last = H - 1;
-    const rowDiffers = (y) => {
-      for (let i = y * W, end = i + W; i < end; ++i) if (now[i] !== shown[i]) return true;
-      return false;
-    };
-    while (first < H && !rowDiffers(first)) ++first;
-    if (first === H) return;
-    while (!rowDiffers(last)) --last;
-    for (let i = first * W, end = (last + 1) * W; i < end; ++i) pixels[i] = palette[now[i] & 3];
-    shown.set(now.subarray(first * W, (last + 1) * W), first * W);
-    sourceContext.putImageData(image, 0, 0, 0, first, W, last + 1 - first);
+    const rows = new Uint8ClampedArray(HEAPU8.buffer, rgba + first * W * 4, count * W * 4);
+    sourceContext.putImageData(new ImageData(rows, W, count), 0, first);
     dirtyFrom = Math.min(dirtyFrom, first);
-    dirtyTo = Math.max(dirtyTo, last + 1);
-    // The first picture at once, the title as early as it can be; later
-    // ones with the display's frames.
-    if (page.firstPictureMs === null) draw();
-    else requestDraw();
+    dirtyTo = Math.max(dirtyTo, first + count);
+    // The first picture places the canvas, the title as early as it can be.
+    if (factorX === 0) place();
+    else draw();
   }
 
   // Sound: samples from the game's renderer, played by a worklet from a queue.
   // Its source is this function's text, so the page needs no other file.
   function soundWorklet() {
-    // The game sends a piece about every 50 ms: twice that stays queued.
+    // The game sends a piece at least every 70 ms: 100 ms stays queued.
     const CUSHION = 4800, TOLERANCE = 2400;
     class RampRiderSound extends AudioWorkletProcessor {
       constructor() {
@@ -170,9 +156,9 @@
     }
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context || !window.AudioWorkletNode) return;
-    // Not 'interactive': the queue's cushion is far longer than the device's
-    // buffer anyway, and a larger buffer wakes the audio thread less often.
-    audio = new Context({ sampleRate: 48000, latencyHint: 'balanced' });
+    // 'playback': the queue's cushion is far longer than the device's buffer
+    // anyway, and the largest buffer wakes the audio thread least often.
+    audio = new Context({ sampleRate: 48000, latencyHint: 'playback' });
     const url = URL.createObjectURL(new Blob(['(' + soundWorklet.toString() + ')()'], { type: 'text/javascript' }));
     audio.audioWorklet.addModule(url).then(() => {
       audioNode = new AudioWorkletNode(audio, 'ramp-rider-sound', { numberOfInputs: 0, outputChannelCount: [1] });

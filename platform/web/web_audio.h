@@ -18,9 +18,10 @@ class WebAudio : public ToneSink {
   // How far behind the game's clock the rendering stays, so that a tone the
   // game starts now is never already past.
   static constexpr std::int64_t kLagSamples = 2400;  // 50 ms
-  // While anything sounds, the longest gap between two pieces: few, larger
-  // messages, each a wake of the page less (the worklet queues 100 ms).
-  static constexpr double kFeedUnits = 30;  // about 50 ms
+  // While anything sounds, the longest gap between two pieces. Riding, the
+  // game waits about 32 units at a time, so a limit above that feeds
+  // the sound at the game's own wakes and adds none (the worklet queues 100 ms).
+  static constexpr double kFeedUnits = 40;  // about 70 ms
 
   // `post` hands a piece (its first sample's index and the samples) to the
   // page; `running` tells whether the page's audio has been unlocked.

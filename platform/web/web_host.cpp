@@ -1,8 +1,8 @@
 // The page's host: the session runs the game on the page's thread, and every
 // wait yields to the browser (Asyncify keeps the game's stack meanwhile), so
-// nothing spins. The raster and the sound go to page.js; the keys come from
-// it. What the page asked for (a replay, the demo, a trace for the tests)
-// becomes the run's options, its files kept in the page's memory
+// nothing spins. The picture's changed rows and the sound go to page.js; the
+// keys come from it. What the page asked for (a replay, the demo, a trace for
+// the tests) becomes the run's options, its files kept in the page's memory
 // (page_files.h).
 #include <emscripten.h>
 
@@ -22,13 +22,14 @@
 #include "platform/sdl/window_layout.h"
 #include "platform/session/session.h"
 #include "platform/web/page_files.h"
+#include "platform/web/page_picture.h"
 #include "platform/web/web_audio.h"
 
 // clang-format off
 EM_JS(double, rr_page_wall_ms, (), { return Module.rrPage.wallMs(); });
 EM_ASYNC_JS(void, rr_page_sleep, (double ms), { await Module.rrPage.sleep(ms); });
 EM_JS(void, rr_page_wake, (), { Module.rrPage.wake(); });
-EM_JS(void, rr_page_show, (const std::uint8_t* raster), { Module.rrPage.show(raster); });
+EM_JS(void, rr_page_show, (int first, int count, const std::uint8_t* rgba), { Module.rrPage.show(first, count, rgba); });
 EM_JS(int, rr_page_audio_running, (), { return Module.rrPage.audioRunning() ? 1 : 0; });
 EM_JS(void, rr_page_post, (double first, const float* samples, int count), {
   Module.rrPage.postSamples(first, HEAPF32.slice(samples >> 2, (samples >> 2) + count));
@@ -99,7 +100,7 @@ class PageHost : public Host {
 
   void showPicture(const Raster& raster, std::uint64_t, double gameTime) override {
     gameTime_ = gameTime;
-    rr_page_show(raster.data());
+    if (const auto rows = picture_.update(raster)) rr_page_show(rows->first, rows->count, picture_.rgba());
   }
   ToneSink* toneSink() override { return &audio_; }
   Pacer* pacer() override { return &pacer_; }
@@ -115,6 +116,7 @@ class PageHost : public Host {
  private:
   WebAudio audio_;
   PagePacer pacer_;
+  PagePicture picture_;
   double gameTime_ = 0;
 };
 

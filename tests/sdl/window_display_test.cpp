@@ -13,14 +13,10 @@
 #include <vector>
 
 #include "platform/sdl/window_display.h"
-#include "tests/sdl/xvfb_server.h"
+#include "tests/sdl/video_on_xvfb.h"
 
 namespace rr {
 namespace {
-
-bool onPath(const char* program) {
-  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 struct DisplayNames {
   std::optional<std::string_view> x11, wayland, driver;
@@ -43,24 +39,11 @@ TEST(MissingDisplay, NamesWhatIsUnsetAndWhatIsEmpty) {
         << "DISPLAY=" << c.x11.value_or("(unset)") << " WAYLAND_DISPLAY=" << c.wayland.value_or("(unset)");
 }
 
-class WindowFullscreen : public ::testing::Test {
+class WindowFullscreen : public test::VideoOnXvfb {
  protected:
-  void SetUp() override {
-    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(server_.start()) << "Xvfb did not start";
-    for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"})
-      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
-    ::setenv("DISPLAY", server_.display().c_str(), 1);
-    ::unsetenv("SDL_VIDEODRIVER");
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    video_ = true;
-  }
   void TearDown() override {
     display_.close();
-    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    server_.stop();
-    ::unsetenv("DISPLAY");
-    for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+    VideoOnXvfb::TearDown();
   }
   // A few frames with the events handled, as the host's loop would.
   void settle() {
@@ -81,9 +64,6 @@ class WindowFullscreen : public ::testing::Test {
     return -1;
   }
 
-  test::Xvfb server_;
-  std::vector<std::pair<std::string, std::string>> saved_;
-  bool video_ = false;
   WindowDisplay display_;
 };
 

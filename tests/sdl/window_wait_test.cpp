@@ -12,24 +12,18 @@
 #include <thread>
 
 #include "platform/sdl/window_wait.h"
-#include "tests/sdl/xvfb_server.h"
+#include "tests/sdl/video_on_xvfb.h"
 
 namespace rr {
 namespace {
 
 constexpr int kTimeoutMs = 20000;
 
-class EventWaitOnX11 : public ::testing::Test {
+class EventWaitOnX11 : public test::VideoOnXvfb {
  protected:
   void SetUp() override {
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(server_.start()) << "Xvfb did not start";
-    for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"})
-      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
-    ::setenv("DISPLAY", server_.display().c_str(), 1);
-    ::unsetenv("SDL_VIDEODRIVER");
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    video_ = true;
+    VideoOnXvfb::SetUp();
+    if (!ready()) return;
     window_ = SDL_CreateWindow("wait", 0, 0, 64, 48, 0);
     ASSERT_NE(window_, nullptr) << SDL_GetError();
     wakeEvent_ = SDL_RegisterEvents(1);
@@ -40,10 +34,7 @@ class EventWaitOnX11 : public ::testing::Test {
   void TearDown() override {
     wait_.close();
     if (window_) SDL_DestroyWindow(window_);
-    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    server_.stop();
-    ::unsetenv("DISPLAY");
-    for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+    VideoOnXvfb::TearDown();
   }
   // What the window's own start put in the queue, and the wake-ups so far.
   void drain() {
@@ -68,9 +59,6 @@ class EventWaitOnX11 : public ::testing::Test {
     return slept < std::chrono::milliseconds(kTimeoutMs / 2);
   }
 
-  test::Xvfb server_;
-  std::vector<std::pair<std::string, std::string>> saved_;
-  bool video_ = false;
   SDL_Window* window_ = nullptr;
   Uint32 wakeEvent_ = 0;
   EventWait wait_;

@@ -76,6 +76,13 @@ expect_restored() {
 }
 expect_status() { [ "$(cat "$work/status")" = "$1" ] || fail "exit status $(cat "$work/status"), expected $1"; }
 cyan_cells() { pane_colours | grep -o '8;2;85;255;255' | wc -l; }
+# A key for each of the two title screens (drawn in half blocks).
+past_the_titles() {
+  wait_for "the title" half_blocks
+  tm send-keys -t rr Space
+  sleep 0.5
+  tm send-keys -t rr Space
+}
 # Conditions for wait_for are functions, so each try looks afresh.
 course_shown() { [ "$(cyan_cells)" -gt 0 ]; }
 # The amber monitor's brightest shade (colour 3 of 255, 176, 0 at full).
@@ -203,10 +210,7 @@ pause_amber)
   # P pauses and resumes: the game's clock stands still meanwhile, so the
   # trace's measured times show the gap; on an amber monitor no cyan shows.
   start 330 110 "--colours amber"
-  wait_for "the title" half_blocks
-  tm send-keys -t rr Space
-  sleep 0.5
-  tm send-keys -t rr Space
+  past_the_titles
   wait_for "the course's amber roads" pane_has_amber
   [ "$(cyan_cells)" = 0 ] || fail "the display's cyan on an amber monitor"
   sleep 1
@@ -230,10 +234,7 @@ bindings)
   # up, "x" the pause; the recording keeps the game's own key, "6".
   printf '[keys]\nthrottle_up = ["l"]\npause = ["x"]\n' >"$work/keys.toml"
   start 330 110 "--config $work/keys.toml --record $work/keys"
-  wait_for "the title" half_blocks
-  tm send-keys -t rr Space
-  sleep 0.5
-  tm send-keys -t rr Space
+  past_the_titles
   wait_for "the course" course_shown
   sleep 0.5
   tm send-keys -t rr l

@@ -28,7 +28,7 @@ const measure = async () => {
 };
 const bare = await measure();
 const state = await page.evaluate(() => window.startAudio());
-await page.waitForTimeout(500);
+await page.waitForTimeout(2000);  // the audio device and the worklet settle first
 const withAudio = await measure();
 await close();
 server.close();

@@ -11,6 +11,14 @@
 
 namespace rr {
 
+// The PC's scan codes of the keys that type no character (code 0 first).
+namespace pcScan {
+enum : unsigned char {
+  f1 = 59, f10 = 68, home = 71, up = 72, pageUp = 73, left = 75,
+  right = 77, end = 79, down = 80, pageDown = 81, insert = 82, del = 83,
+};
+}  // namespace pcScan
+
 // The characters a poll returns to the game: "" when no key waits.
 using KeyText = std::string;
 

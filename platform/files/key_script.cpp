@@ -15,12 +15,14 @@ struct NamedKey {
 constexpr std::array<NamedKey, 27> kNamedKeys = {{
     {"space", Key::character(32)}, {"enter", Key::character(13)}, {"esc", Key::character(27)},
     {"tab", Key::character(9)},    {"backspace", Key::character(8)}, {"hash", Key::character(35)},
-    {"ctrl-c", Key::character(3)}, {"left", Key::scan(75)},  {"right", Key::scan(77)}, {"up", Key::scan(72)},
-    {"down", Key::scan(80)},       {"home", Key::scan(71)},  {"end", Key::scan(79)},   {"pgup", Key::scan(73)},
-    {"pgdn", Key::scan(81)},       {"ins", Key::scan(82)},   {"del", Key::scan(83)},   {"f1", Key::scan(59)},
-    {"f2", Key::scan(60)},         {"f3", Key::scan(61)},    {"f4", Key::scan(62)},    {"f5", Key::scan(63)},
-    {"f6", Key::scan(64)},         {"f7", Key::scan(65)},    {"f8", Key::scan(66)},    {"f9", Key::scan(67)},
-    {"f10", Key::scan(68)},
+    {"ctrl-c", Key::character(3)},
+    {"left", Key::scan(pcScan::left)},     {"right", Key::scan(pcScan::right)},  {"up", Key::scan(pcScan::up)},
+    {"down", Key::scan(pcScan::down)},     {"home", Key::scan(pcScan::home)},    {"end", Key::scan(pcScan::end)},
+    {"pgup", Key::scan(pcScan::pageUp)},   {"pgdn", Key::scan(pcScan::pageDown)}, {"ins", Key::scan(pcScan::insert)},
+    {"del", Key::scan(pcScan::del)},       {"f1", Key::scan(pcScan::f1)},        {"f2", Key::scan(pcScan::f1 + 1)},
+    {"f3", Key::scan(pcScan::f1 + 2)},     {"f4", Key::scan(pcScan::f1 + 3)},    {"f5", Key::scan(pcScan::f1 + 4)},
+    {"f6", Key::scan(pcScan::f1 + 5)},     {"f7", Key::scan(pcScan::f1 + 6)},    {"f8", Key::scan(pcScan::f1 + 7)},
+    {"f9", Key::scan(pcScan::f1 + 8)},     {"f10", Key::scan(pcScan::f10)},
 }};
 
 constexpr std::string_view kCodePrefix = "code:";

@@ -6,35 +6,35 @@ namespace {
 // Scan codes of the keys that type no character.
 int scanCodeOf(SDL_Keycode sym) {
   switch (sym) {
-    case SDLK_UP: return 72;
-    case SDLK_DOWN: return 80;
-    case SDLK_LEFT: return 75;
-    case SDLK_RIGHT: return 77;
-    case SDLK_HOME: return 71;
-    case SDLK_END: return 79;
-    case SDLK_PAGEUP: return 73;
-    case SDLK_PAGEDOWN: return 81;
-    case SDLK_INSERT: return 82;
-    case SDLK_DELETE: return 83;
+    case SDLK_UP: return pcScan::up;
+    case SDLK_DOWN: return pcScan::down;
+    case SDLK_LEFT: return pcScan::left;
+    case SDLK_RIGHT: return pcScan::right;
+    case SDLK_HOME: return pcScan::home;
+    case SDLK_END: return pcScan::end;
+    case SDLK_PAGEUP: return pcScan::pageUp;
+    case SDLK_PAGEDOWN: return pcScan::pageDown;
+    case SDLK_INSERT: return pcScan::insert;
+    case SDLK_DELETE: return pcScan::del;
     default: break;
   }
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) return 59 + static_cast<int>(sym - SDLK_F1);
+  if (sym >= SDLK_F1 && sym <= SDLK_F10) return pcScan::f1 + static_cast<int>(sym - SDLK_F1);
   return 0;
 }
 
 // The keypad with Num Lock off is the cursor block, as on the PC.
 int keypadScanCode(SDL_Keycode sym) {
   switch (sym) {
-    case SDLK_KP_8: return 72;
-    case SDLK_KP_2: return 80;
-    case SDLK_KP_4: return 75;
-    case SDLK_KP_6: return 77;
-    case SDLK_KP_7: return 71;
-    case SDLK_KP_1: return 79;
-    case SDLK_KP_9: return 73;
-    case SDLK_KP_3: return 81;
-    case SDLK_KP_0: return 82;
-    case SDLK_KP_PERIOD: return 83;
+    case SDLK_KP_8: return pcScan::up;
+    case SDLK_KP_2: return pcScan::down;
+    case SDLK_KP_4: return pcScan::left;
+    case SDLK_KP_6: return pcScan::right;
+    case SDLK_KP_7: return pcScan::home;
+    case SDLK_KP_1: return pcScan::end;
+    case SDLK_KP_9: return pcScan::pageUp;
+    case SDLK_KP_3: return pcScan::pageDown;
+    case SDLK_KP_0: return pcScan::insert;
+    case SDLK_KP_PERIOD: return pcScan::del;
     default: return 0;
   }
 }

@@ -5,11 +5,7 @@ namespace {
 
 constexpr unsigned char kEsc = 0x1B;
 
-// PC scan codes of the keys without a character code.
-enum Scan : unsigned char {
-  up = 72, down = 80, left = 75, right = 77, home = 71, end = 79,
-  pageUp = 73, pageDown = 81, insert = 82, del = 83, f1 = 59,
-};
+using namespace pcScan;
 
 void scan(std::vector<Key>& out, unsigned char code) { out.push_back(Key::scan(code)); }
 

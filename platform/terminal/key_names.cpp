@@ -1,21 +1,23 @@
 #include "platform/terminal/key_names.h"
 
+#include <string>
 #include <utility>
 
 namespace rr {
 namespace {
 
-// The PC scan codes the terminal's key decoder gives.
-const char* scanName(unsigned char code) {
+// The keys without a character that the terminal's key decoder gives.
+std::string scanName(unsigned char code) {
+  if (code >= pcScan::f1 && code <= pcScan::f10) return "f" + std::to_string(code - pcScan::f1 + 1);
   static const std::pair<unsigned char, const char*> names[] = {
-      {72, "up"},      {80, "down"},     {75, "left"}, {77, "right"}, {71, "home"}, {79, "end"},
-      {73, "pageup"},  {81, "pagedown"}, {82, "insert"}, {83, "delete"}, {59, "f1"},  {60, "f2"},
-      {61, "f3"},      {62, "f4"},       {63, "f5"},   {64, "f6"},    {65, "f7"},   {66, "f8"},
-      {67, "f9"},      {68, "f10"},
+      {pcScan::up, "up"},         {pcScan::down, "down"},         {pcScan::left, "left"},
+      {pcScan::right, "right"},   {pcScan::home, "home"},         {pcScan::end, "end"},
+      {pcScan::pageUp, "pageup"}, {pcScan::pageDown, "pagedown"}, {pcScan::insert, "insert"},
+      {pcScan::del, "delete"},
   };
   for (const auto& [scan, name] : names)
     if (scan == code) return name;
-  return nullptr;
+  return {};
 }
 
 }  // namespace
@@ -23,10 +25,7 @@ const char* scanName(unsigned char code) {
 std::string terminalKeyName(const Key& key) {
   if (key.isBreak()) return {};
   const unsigned char c = key.code();
-  if (c == 0) {
-    const char* name = scanName(key.scanCode());
-    return name ? name : std::string();
-  }
+  if (c == 0) return scanName(key.scanCode());
   switch (c) {
     case 8: case 127: return "backspace";
     case 9: return "tab";

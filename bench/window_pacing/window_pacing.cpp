@@ -29,7 +29,7 @@
 #include "game/steps.h"
 #include "platform/program.h"
 #include "platform/sdl/window_host.h"
-#include "tests/sdl/pushed_keys.h"
+#include "tests/sdl/pushed_input.h"
 #include "tests/sdl/xvfb_server.h"
 
 namespace {
@@ -68,13 +68,7 @@ int playChild(const std::string& tracePath, double seconds, const std::string& d
   // A gamepad has to be read now and then: the window opens this one as it
   // would a real one.
   if (display.find('p') != std::string::npos) {
-    SDL_VirtualJoystickDesc pad{};
-    pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    pad.naxes = SDL_CONTROLLER_AXIS_MAX;
-    pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    pad.name = "window_pacing pad";
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0 || SDL_JoystickAttachVirtualEx(&pad) < 0) return 2;
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0 || rr::test::attachVirtualPad("window_pacing pad") < 0) return 2;
   }
   auto game = [seconds, tracePath](rr::Platform& p) {
     std::thread([seconds, tracePath] {

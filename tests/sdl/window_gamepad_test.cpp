@@ -19,6 +19,7 @@
 #include "platform/program.h"
 #include "platform/sdl/window_gamepad.h"
 #include "platform/sdl/window_host.h"
+#include "tests/sdl/pushed_input.h"
 
 namespace rr {
 namespace {
@@ -113,13 +114,7 @@ class VirtualPad : public ::testing::Test {
 class Pad {
  public:
   bool plug() {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "test pad";
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    const int index = test::attachVirtualPad("test pad");
     if (index < 0) return false;
     joystick_ = SDL_JoystickOpen(index);
     return joystick_ != nullptr;
@@ -160,13 +155,6 @@ std::vector<std::string> calls(const std::filesystem::path& trace) {
   std::vector<std::string> out;
   for (std::string line; std::getline(in, line);) out.push_back(line.substr(line.find(' ') + 1));
   return out;
-}
-
-void pushExposed() {
-  SDL_Event again{};
-  again.type = SDL_WINDOWEVENT;
-  again.window.event = SDL_WINDOWEVENT_EXPOSED;
-  SDL_PushEvent(&again);
 }
 
 TEST_F(VirtualPad, AGamePlayedWithThePadRecordsTheKeysAndReplaysCallForCall) {
@@ -213,7 +201,7 @@ TEST_F(VirtualPad, AGamePlayedWithThePadRecordsTheKeysAndReplaysCallForCall) {
       default: break;
     }
     if (presents > 2000000) FAIL() << "stuck at step " << step;
-    pushExposed();
+    test::pushExposed();
   }});
   EXPECT_EQ(step, 12);
   EXPECT_EQ(status, 0);

@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "tests/sdl/pushed_keys.h"
+#include "tests/sdl/pushed_input.h"
 #include "tests/sdl/xvfb_server.h"
 #include <signal.h>
 #include <sys/wait.h>
@@ -333,13 +333,6 @@ std::vector<std::pair<double, std::string>> headlessTrace(const std::filesystem:
   return lines;
 }
 
-void pushExposed() {
-  SDL_Event again{};
-  again.type = SDL_WINDOWEVENT;
-  again.window.event = SDL_WINDOWEVENT_EXPOSED;
-  SDL_PushEvent(&again);
-}
-
 // A game recorded across a pause: the paused game's clock stood still, so
 // the recording replays headless call for call, and the window's trace shows
 // the pause as a gap in its measured times.
@@ -373,7 +366,7 @@ TEST_F(WindowXvfb, AGameRecordedAcrossAPauseReplaysCallForCall) {
       case 6: if (pictures >= 10) pushWindowClose(), next(); break;
       default: break;
     }
-    if (step < 7) pushExposed();
+    if (step < 7) test::pushExposed();
   });
   EXPECT_EQ(step, 7);
   EXPECT_EQ(status, 0);

@@ -8,23 +8,13 @@
 #include "app/option_table.h"
 #include "app/options.h"
 #include "app/settings.h"
-#include "game/autopilot.h"
-#include "game/steps.h"
-#include "platform/headless/headless_host.h"
-#include "platform/program.h"
-#include "platform/sdl/window_host.h"
-#include "platform/terminal/terminal_host.h"
+#include "hosts/headless/host.h"
+#include "run/game_entry.h"
+#include "hosts/window/host.h"
+#include "hosts/terminal/host.h"
 #include "rr_version.h"
 
 namespace {
-
-void playGame(rr::Platform& platform) { rr::runGame(platform); }
-
-// The demo: the autopilot types the throttle keys a player would.
-void playDemo(rr::Platform& platform) {
-  rr::Autopilot pilot;
-  rr::runGame(platform, [&](rr::Step step) { pilot.observe(step, platform); });
-}
 
 // The settings file under the command line: answers an error text or "".
 // A headless run reads only a file it is given, so a player's settings never
@@ -71,7 +61,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   const rr::HostOptions& options = cl.host;
-  const rr::GameFunction game = options.demo ? playDemo : playGame;
+  const rr::GameFunction game = rr::gameFor(options.demo);
   switch (options.mode) {
     case rr::HostOptions::Mode::headless:
       return rr::runHeadless(options, game, std::cerr);

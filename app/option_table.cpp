@@ -5,8 +5,8 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "platform/clock.h"
-#include "platform/virtual_clock.h"
+#include "machine/clock.h"
+#include "machine/virtual_clock.h"
 
 namespace rr {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_options.h"
+#include "run/host_options.h"
 
 namespace rr {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host_options.h"
+#include "run/host_options.h"
 
 namespace rr {
 

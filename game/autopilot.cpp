@@ -6,9 +6,9 @@
 
 #include "game/game_state.h"
 #include "game/steps.h"
-#include "platform/errors.h"
-#include "platform/program.h"
-#include "platform/virtual_clock.h"
+#include "machine/errors.h"
+#include "machine/program.h"
+#include "machine/virtual_clock.h"
 
 namespace rr {
 namespace {

@@ -1,8 +1,8 @@
 // The crash sequence, the win test and the win.
 #include "game/game_state.h"
 #include "game/steps.h"
-#include "platform/numbers.h"
-#include "platform/program.h"
+#include "machine/numbers.h"
+#include "machine/program.h"
 
 namespace rr {
 

@@ -1,7 +1,7 @@
 #include "game/game_state.h"
 #include "game/steps.h"
-#include "platform/numbers.h"
-#include "platform/program.h"
+#include "machine/numbers.h"
+#include "machine/program.h"
 
 namespace rr {
 

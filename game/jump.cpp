@@ -2,8 +2,8 @@
 // landing test. Every crash goes through takeOffOrCrash.
 #include "game/game_state.h"
 #include "game/steps.h"
-#include "platform/numbers.h"
-#include "platform/program.h"
+#include "machine/numbers.h"
+#include "machine/program.h"
 
 namespace rr {
 namespace {

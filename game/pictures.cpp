@@ -4,7 +4,7 @@
 
 #include "game/game_state.h"
 #include "game/steps.h"
-#include "platform/program.h"
+#include "machine/program.h"
 
 namespace rr {
 namespace {

@@ -2,8 +2,8 @@
 // draws the rider, reads one key and erases the rider again.
 #include "game/game_state.h"
 #include "game/steps.h"
-#include "platform/numbers.h"
-#include "platform/program.h"
+#include "machine/numbers.h"
+#include "machine/program.h"
 
 namespace rr {
 

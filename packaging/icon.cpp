@@ -4,8 +4,8 @@
 
 #include "game/game_state.h"
 #include "game/steps.h"
-#include "platform/program.h"
-#include "platform/virtual_clock.h"
+#include "machine/program.h"
+#include "machine/virtual_clock.h"
 
 namespace rr {
 namespace {

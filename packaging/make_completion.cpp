@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/option_table.h"
-#include "platform/files/output_file.h"
+#include "media/output_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

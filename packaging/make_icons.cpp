@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "packaging/icon.h"
-#include "platform/files/output_file.h"
-#include "platform/screen.h"
+#include "media/output_file.h"
+#include "machine/screen.h"
 
 namespace {
 

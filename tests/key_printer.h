@@ -2,7 +2,7 @@
 // Keys in test failures: "key 0,77", "break", "break taken by a poll".
 #include <ostream>
 
-#include "platform/keyboard.h"
+#include "machine/keyboard.h"
 
 namespace rr {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/steps.h"
-#include "platform/files/key_recorder.h"
-#include "platform/files/key_script.h"
+#include "media/key_recorder.h"
+#include "media/key_script.h"
 #include "tests/key_printer.h"
 #include "tests/test_support.h"
 

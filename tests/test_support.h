@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/key_script.h"
-#include "platform/font8x8.h"
-#include "platform/program.h"
-#include "platform/trace.h"
-#include "platform/virtual_clock.h"
+#include "media/key_script.h"
+#include "machine/font8x8.h"
+#include "machine/program.h"
+#include "machine/trace.h"
+#include "machine/virtual_clock.h"
 
 namespace rr::test {
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/audio/audio_feed.h"
-#include "platform/speaker.h"
+#include "machine/clock.h"
+#include "media/audio_feed.h"
+#include "machine/speaker.h"
 
 namespace {
 

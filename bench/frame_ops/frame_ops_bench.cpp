@@ -8,9 +8,9 @@
 #include <streambuf>
 #include <vector>
 
-#include "platform/screen.h"
-#include "platform/trace.h"
-#include "platform/virtual_clock.h"
+#include "machine/screen.h"
+#include "machine/trace.h"
+#include "machine/virtual_clock.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 
 #include "game/autopilot.h"
 #include "game/steps.h"
-#include "platform/files/key_script_file.h"
-#include "platform/program.h"
-#include "platform/virtual_clock.h"
+#include "media/key_script_file.h"
+#include "machine/program.h"
+#include "machine/virtual_clock.h"
 
 extern char** environ;
 

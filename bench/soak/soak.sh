@@ -26,7 +26,7 @@ for seed in $(seq 1 50); do
   tail -n 1 "$work/virtual.trace" | grep -q "end stopped$" && break
 done
 
-. "$(dirname "$0")/../../tests/sdl/xvfb.sh"
+. "$(dirname "$0")/../../tests/hosts/window/xvfb.sh"
 start_xvfb
 "$exe" --window --mute --replay "$work/soak.keys" --trace "$work/window.trace" 2>"$work/stderr" &
 game=$!

@@ -6,7 +6,7 @@
 // Usage: node bench/web/floor_cpu.mjs [SECONDS]
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { serveSite, launchBrowser } from '../../tests/web/page_driver.mjs';
+import { serveSite, launchBrowser } from '../../tests/hosts/web/page_driver.mjs';
 
 const seconds = Number(process.argv[2]) || 10;
 const { server, base } = await serveSite(path.join(path.dirname(fileURLToPath(import.meta.url)), 'floor'));

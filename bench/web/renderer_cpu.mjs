@@ -4,7 +4,7 @@
 // Usage: node bench/web/renderer_cpu.mjs [SECONDS]
 // Goal: within twice the window's figure (about 1.1 % of a core riding).
 import { readdirSync, readFileSync } from 'node:fs';
-import { serveSite, launchBrowser } from '../../tests/web/page_driver.mjs';
+import { serveSite, launchBrowser } from '../../tests/hosts/web/page_driver.mjs';
 
 const seconds = Number(process.argv[2]) || 10;
 const { server, base } = await serveSite();

@@ -3,7 +3,7 @@
 // Usage: node bench/web/time_to_title.mjs [LOADS]   Goal: within 300 ms.
 import { spawn } from 'node:child_process';
 import path from 'node:path';
-import { launchBrowser, webBuild } from '../../tests/web/page_driver.mjs';
+import { launchBrowser, webBuild } from '../../tests/hosts/web/page_driver.mjs';
 
 const loads = Number(process.argv[2]) || 15;
 // Served by a process of its own, as a static server would, so that this

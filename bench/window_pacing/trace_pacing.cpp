@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/clock.h"
+#include "machine/clock.h"
 
 namespace rr {
 

@@ -27,10 +27,10 @@
 
 #include "bench/window_pacing/trace_pacing.h"
 #include "game/steps.h"
-#include "platform/program.h"
-#include "platform/sdl/window_host.h"
-#include "tests/sdl/pushed_input.h"
-#include "tests/sdl/xvfb_server.h"
+#include "machine/program.h"
+#include "hosts/window/host.h"
+#include "tests/hosts/window/pushed_input.h"
+#include "tests/hosts/window/xvfb_server.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/screen.h"
+#include "machine/errors.h"
+#include "machine/screen.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/files/key_script.h"
+#include "media/key_script.h"
 
 namespace {
 

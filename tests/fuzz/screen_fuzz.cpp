@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/screen.h"
-#include "platform/trace.h"
-#include "platform/virtual_clock.h"
+#include "machine/errors.h"
+#include "machine/screen.h"
+#include "machine/trace.h"
+#include "machine/virtual_clock.h"
 
 namespace {
 

@@ -1,0 +1,322 @@
+#include "hosts/terminal/host.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sys/stop_signals.h"
+#include "present/realtime_host.h"
+#include "run/session.h"
+#include "hosts/terminal/cell_grid.h"
+#include "hosts/terminal/frame_update.h"
+#include "hosts/terminal/key_decoder.h"
+#include "hosts/terminal/key_names.h"
+#include "hosts/terminal/device.h"
+#include "hosts/terminal/sound.h"
+
+namespace rr {
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+std::string sizeText(int columns, int rows) { return std::to_string(columns) + " x " + std::to_string(rows); }
+
+std::string tooSmallText(terminal::Size size) {
+  return "the terminal is " + sizeText(size.columns, size.rows) + " characters; the game needs at least " +
+         sizeText(kBrailleColumns, kBrailleRows) + " (" + sizeText(kHalfBlockColumns, kHalfBlockRows) +
+         " shows every pixel): make the window larger or the font smaller";
+}
+
+bool localeIsUtf8() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    const std::string text(value);
+    return text.find("UTF-8") != std::string::npos || text.find("utf8") != std::string::npos ||
+           text.find("UTF8") != std::string::npos || text.find("utf-8") != std::string::npos;
+  }
+  return false;
+}
+
+// Under the picture while the game is paused.
+constexpr const char* kPausedLine = "PAUSED - P goes on";
+
+class TerminalHost : public RealtimeHost {
+ public:
+  TerminalHost(const HostOptions& options, ColourMode colours)
+      : options_(options), colours_(colours), session_(options, *this) {}
+  int run(const GameFunction& game, terminal::Size size);
+  ToneSink* toneSink() override { return sound_ ? sound_->sink() : nullptr; }
+
+ private:
+  void wakeLoop() override { terminal::poke(wake_[1], 'w'); }
+  int timeoutMs() const;
+  void show(bool everything);
+  void resize();
+  void reenter();
+  void drawHint();
+  // A line of text under the picture, centred (spaces erase it).
+  void drawLine(const std::string& text);
+  void togglePause();
+  void updateSound();
+  void handleSignals();
+  void readKeys();
+  void dispatch(const std::vector<Key>& events);
+  void write(const std::string& bytes) {
+    if (!terminal::writeAll(bytes)) session_.close();  // the terminal is gone
+  }
+
+  HostOptions options_;
+  const ColourMode colours_;
+  Session session_;
+  std::unique_ptr<TerminalSound> sound_;
+  int wake_[2] = {-1, -1};
+  int signals_ = -1;
+  std::string deferredErrors_;  // what was said while the game's screen was up
+  bool hinted_ = false;
+  bool muted_ = false;  // by the player's mute key
+  bool suspended_ = false;  // stopped or in the background: the shell has the terminal
+
+  terminal::Size size_;
+  std::optional<CellStyle> style_;
+  Placement placement_;
+  Raster picture_{};
+  CellGrid previous_;
+
+  KeyDecoder decoder_;
+  Steady::time_point sequenceDeadline_;
+  std::vector<Key> events_;
+};
+
+int TerminalHost::run(const GameFunction& game, terminal::Size size) {
+  if (!session_.open(std::cerr)) return 2;
+  signals_ = posix::openSignalPipe({SIGWINCH, SIGCONT, SIGTSTP});
+  if (signals_ < 0 || !posix::makePipe(wake_)) {
+    std::cerr << "ramp-rider: cannot set up the terminal's event pipes\n";
+    return 2;
+  }
+  terminal::installCrashHandlers();
+  sound_ = std::make_unique<TerminalSound>(session_.scheduleClock(), options_.mute, std::cerr);
+  updateSound();  // silent away from the game's own speed
+  if (!terminal::enterRaw()) {
+    std::cerr << "ramp-rider: cannot switch the terminal to raw input\n";
+    return 2;
+  }
+  size_ = size;
+  resize();
+  std::thread thread([&] { session_.play(game); });
+
+  while (!runIsOver()) {
+    const terminal::Ready ready = terminal::waitReady(wake_[0], signals_, timeoutMs());
+    if (ready.signal) handleSignals();
+    if (ready.wake) {
+      char bytes[64];
+      terminal::drain(wake_[0], bytes, sizeof bytes);
+      std::ostringstream said;
+      sound_->checkDevice(said);
+      deferredErrors_ += said.str();
+      show(false);
+      if (reportIsHeld() && !hinted_) {
+        hinted_ = true;
+        drawHint();
+      }
+    }
+    if (ready.input) {
+      readKeys();
+    } else if (decoder_.pending() && Steady::now() >= sequenceDeadline_) {
+      events_.clear();
+      decoder_.expire(events_);
+      dispatch(events_);
+    }
+  }
+  thread.join();
+  sound_.reset();
+  terminal::restore();
+  std::cerr << deferredErrors_;
+  return session_.finish(std::cerr);
+}
+
+int TerminalHost::timeoutMs() const {
+  if (!decoder_.pending()) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(sequenceDeadline_ - Steady::now()).count();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+void TerminalHost::show(bool everything) {
+  if (suspended_) return;
+  const bool fresh = latestPicture(picture_);
+  if (!fresh && !everything) return;
+  std::string out;
+  if (everything) {
+    out += "\x1b[0m\x1b[2J";  // plain colours first: a clear paints with the current background
+    previous_ = {};
+  }
+  if (style_) {
+    CellGrid next = mapRaster(picture_, *style_);
+    appendFrameUpdate(out, previous_, next, placement_, colours_, paletteOf(options_.colours));
+    previous_ = std::move(next);
+  } else if (everything) {
+    out += "\x1b[1;1HPlease make the terminal larger: at least " + sizeText(kBrailleColumns, kBrailleRows) +
+           " (now " + sizeText(size_.columns, size_.rows) + ").";
+  }
+  if (!out.empty()) write(out);
+}
+
+void TerminalHost::resize() {
+  style_ = styleFor(size_.columns, size_.rows);
+  if (style_) {
+    const bool half = *style_ == CellStyle::halfBlocks;
+    placement_.row = (size_.rows - (half ? kHalfBlockRows : kBrailleRows)) / 2;
+    placement_.column = (size_.columns - (half ? kHalfBlockColumns : kBrailleColumns)) / 2;
+  }
+  show(true);
+  if (hinted_) drawHint();
+  else if (session_.paused()) drawLine(kPausedLine);
+}
+
+void TerminalHost::reenter() {
+  // Continued in the background ("bg"): the shell keeps the terminal; the
+  // game waits for "fg" and its SIGCONT before it draws again.
+  suspended_ = !terminal::inForeground();
+  if (suspended_) return;
+  terminal::enterRaw();
+  if (const auto size = terminal::querySize()) size_ = *size;
+  resize();
+}
+
+void TerminalHost::drawHint() { drawLine(Session::kHint); }
+
+void TerminalHost::togglePause() {
+  session_.setPaused(!session_.paused());
+  updateSound();
+  drawLine(session_.paused() ? kPausedLine : std::string(std::string_view(kPausedLine).size(), ' '));
+}
+
+void TerminalHost::updateSound() { sound_->pause(muted_ || session_.paused() || session_.speed() != 1); }
+
+void TerminalHost::drawLine(const std::string& hint) {
+  if (!style_ || suspended_) return;
+  const int row = placement_.row + previous_.height;  // 0-based row under the picture
+  if (row >= size_.rows || size_.columns < static_cast<int>(hint.size())) return;
+  const int column = (size_.columns - static_cast<int>(hint.size())) / 2;
+  write("\x1b[0m\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H" + hint);
+}
+
+void TerminalHost::handleSignals() {
+  char received[64];
+  const int count = terminal::drain(signals_, received, sizeof received);
+  for (int i = 0; i < count; ++i) {
+    const int signal = received[i];
+    if (signal == SIGWINCH) {
+      if (const auto size = terminal::querySize()) size_ = *size;
+      resize();
+    } else if (signal == SIGTSTP) {
+      suspended_ = true;
+      sound_->pause(true);
+      terminal::suspend();
+      updateSound();
+      // Also when the stop did not happen (a process group without a shell
+      // to continue it is not stopped), the game must not go on cooked.
+      reenter();
+    } else if (signal == SIGCONT) {
+      // Back from a stop (ours or anyone's): the shell had the terminal meanwhile.
+      reenter();
+    } else if (posix::endsRun(signal)) {
+      session_.endBySignal(signal);
+    }
+  }
+}
+
+void TerminalHost::readKeys() {
+  char buffer[4096];
+  const long n = terminal::readInput(buffer, sizeof buffer);
+  if (n == -2) return;
+  if (n <= 0) {
+    session_.close();  // the terminal is gone
+    return;
+  }
+  events_.clear();
+  decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), events_);
+  if (decoder_.pending()) sequenceDeadline_ = Steady::now() + std::chrono::milliseconds(KeyDecoder::kSequenceTimeoutMs);
+  dispatch(events_);
+}
+
+void TerminalHost::dispatch(const std::vector<Key>& events) {
+  const bool scripted = options_.demo || !options_.replayPath.empty();
+  for (const Key& event : events) {
+    if (event.isBreak() || hinted_) {  // any key leaves a held report
+      session_.press(event);
+      continue;
+    }
+    const char c = static_cast<char>(event.code());
+    if (scripted && (c == '+' || c == '=' || c == '-')) {
+      const double speed = session_.speed();
+      session_.setSpeed(c == '-' ? PlaybackTimeline::slower(speed) : PlaybackTimeline::faster(speed));
+      updateSound();
+      continue;
+    }
+    // The player's bindings; the full screen and the screenshot are the window's.
+    const std::optional<Action> action = options_.bindings.actionOfKey(terminalKeyName(event));
+    if (action == Action::pause) {
+      togglePause();
+      continue;
+    }
+    if (action == Action::mute) {
+      muted_ = !muted_;
+      updateSound();
+      continue;
+    }
+    if (session_.paused()) continue;  // a paused game takes no keys but the break
+    if (action == Action::throttleUp) session_.press(Key::character('6'));
+    else if (action == Action::throttleDown) session_.press(Key::character('4'));
+    else if (!action) session_.press(event);
+  }
+}
+
+}  // namespace
+
+int runTerminal(const HostOptions& options, const GameFunction& game) {
+  if (!terminal::interactive()) {
+    std::cerr << "ramp-rider: the terminal mode needs a terminal on standard input and standard output "
+                 "(for scripted runs use --headless)\n";
+    return 2;
+  }
+  if (options.tracePath == "-") {
+    std::cerr << "ramp-rider: --trace -: standard output is the game's display in the terminal mode; "
+                 "write the trace to a file\n";
+    return 2;
+  }
+  const std::optional<ColourMode> colours = colourModeFromEnvironment();
+  if (!colours) {
+    std::cerr << "ramp-rider: " << cannotDrawHereText() << '\n';
+    return 2;
+  }
+  const std::optional<terminal::Size> size = terminal::querySize();
+  if (!size) {
+    std::cerr << "ramp-rider: cannot read the terminal's size\n";
+    return 2;
+  }
+  const std::optional<CellStyle> style = styleFor(size->columns, size->rows);
+  if (!style) {
+    std::cerr << "ramp-rider: " << tooSmallText(*size) << '\n';
+    return 2;
+  }
+  if (*style == CellStyle::braille)
+    std::cerr << "ramp-rider: the terminal is " << sizeText(size->columns, size->rows) << ": drawing in braille ("
+              << sizeText(kHalfBlockColumns, kHalfBlockRows) << " shows every pixel)\n";
+  if (!localeIsUtf8())
+    std::cerr << "ramp-rider: the locale does not say UTF-8; if the picture shows odd characters, set LANG=C.UTF-8\n";
+
+  TerminalHost host(options, *colours);
+  return host.run(game, *size);
+}
+
+}  // namespace rr

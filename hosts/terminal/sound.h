@@ -1,0 +1,31 @@
+#pragma once
+// The terminal's sound: through SDL's audio device when the build has SDL
+// (terminal_sound_sdl.cpp), else none (terminal_sound_null.cpp); the build
+// chooses the unit.
+#include <iosfwd>
+#include <memory>
+
+#include "machine/speaker.h"
+
+namespace rr {
+
+class Clock;
+
+class TerminalSound {
+ public:
+  // Opens the device (unless muted it says on `errors` when there is none).
+  TerminalSound(Clock& clock, bool muted, std::ostream& errors);
+  ~TerminalSound();
+  // Where the speaker's schedule goes (nullptr: nowhere).
+  ToneSink* sink();
+  // Notices an audio device that went away (the game plays on silently).
+  void checkDevice(std::ostream& errors);
+  // Silent while the program is stopped (Ctrl+Z), as it was before after.
+  void pause(bool paused);
+
+ private:
+  struct Device;
+  std::unique_ptr<Device> device_;
+};
+
+}  // namespace rr

@@ -1,0 +1,266 @@
+#include "hosts/window/display.h"
+
+#include "machine/font8x8.h"
+
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace rr {
+namespace {
+
+std::optional<std::string_view> environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string_view>(value) : std::nullopt;
+}
+
+// The size the window system really gave the window, where it can be asked
+// (X11); SDL reports the size it asked for. Xlib is the one SDL loaded already.
+std::optional<WindowSize> systemWindowSize([[maybe_unused]] SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  using GetGeometry = decltype(&XGetGeometry);
+  static const GetGeometry getGeometry = [] {
+    void* xlib = SDL_LoadObject("libX11.so.6");
+    return xlib ? reinterpret_cast<GetGeometry>(SDL_LoadFunction(xlib, "XGetGeometry")) : nullptr;
+  }();
+  if (!getGeometry) return std::nullopt;
+  ::Window root = 0;
+  int x = 0, y = 0;
+  unsigned w = 0, h = 0, border = 0, depth = 0;
+  if (!getGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border, &depth))
+    return std::nullopt;
+  return WindowSize{static_cast<int>(w), static_cast<int>(h)};
+#else
+  return std::nullopt;
+#endif
+}
+
+}  // namespace
+
+std::string missingDisplayText(std::optional<std::string_view> x11, std::optional<std::string_view> wayland,
+                               std::optional<std::string_view> videoDriver) {
+  if ((x11 && !x11->empty()) || (wayland && !wayland->empty()) || (videoDriver && !videoDriver->empty())) return {};
+  auto state = [](const std::optional<std::string_view>& value) { return value ? "empty" : "not set"; };
+  const std::string x11State = state(x11), waylandState = state(wayland);
+  const std::string why = x11State == waylandState
+                              ? "DISPLAY and WAYLAND_DISPLAY are " + x11State
+                              : "DISPLAY is " + x11State + " and WAYLAND_DISPLAY is " + waylandState;
+  return "no display to show it on (" + why + "; try --terminal)";
+}
+
+std::string missingDisplayHere() {
+  return missingDisplayText(environment("DISPLAY"), environment("WAYLAND_DISPLAY"), environment("SDL_VIDEODRIVER"));
+}
+
+std::string WindowDisplay::open(const HostOptions& options) {
+  options_ = options;
+  scaler_.setPalette(paletteOf(options.colours));
+  scaler_.setScanlines(options.scanlines);
+  // Drawn straight into the window's own pixels, and only the changed rows
+  // sent to the display: no renderer, no texture, no second picture-sized
+  // buffer. With acceleration off SDL keeps the window's pixels in shared
+  // memory with the X server (on a display without a GPU, as Xvfb, SDL's
+  // OpenGL path costs several times as much).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+
+  SDL_Rect bounds{0, 0, 1024, 768};
+  SDL_GetDisplayUsableBounds(0, &bounds);
+  const WindowSize size = initialWindowSize(options.scale, options.squarePixels, bounds.w, bounds.h);
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("RAMP-RIDER", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
+  if (!window_) return std::string("cannot create the window: ") + SDL_GetError();
+  SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
+  if (!SDL_GetWindowSurface(window_)) {
+    std::string error = std::string("cannot draw in the window: ") + SDL_GetError();
+    close();
+    return error;
+  }
+  if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  return {};
+}
+
+void WindowDisplay::close() {
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  surface_ = nullptr;
+}
+
+void WindowDisplay::show(const Raster& pixels) {
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const std::uint8_t* was = &pixels_[static_cast<std::size_t>(y) * kScreenWidth];
+    const std::uint8_t* now = &pixels[static_cast<std::size_t>(y) * kScreenWidth];
+    if (std::memcmp(was, now, kScreenWidth) == 0) continue;
+    int left = 0, right = kScreenWidth - 1;
+    while (was[left] == now[left]) ++left;
+    while (was[right] == now[right]) --right;
+    Span& stale = stale_[static_cast<std::size_t>(y)];
+    stale.left = std::min(stale.left, left);
+    stale.right = std::max(stale.right, right);
+  }
+  pixels_ = pixels;
+}
+
+void WindowDisplay::markAllStale() {
+  for (Span& span : stale_) span = {0, kScreenWidth - 1};
+}
+
+bool WindowDisplay::draw(int first, int last, int firstX, int lastX) {
+  if (first > last || firstX > lastX) return true;
+  const PixelRect& at = layout_.picture;
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+  auto* base = static_cast<std::uint8_t*>(surface_->pixels);
+  const int bytes = surface_->format->BytesPerPixel;
+  auto* corner = base + static_cast<std::ptrdiff_t>(at.y + first) * surface_->pitch + (at.x + firstX) * bytes;
+  if (directFormat_) {
+    scaler_.draw(pixels_, first, last, firstX, lastX, reinterpret_cast<std::uint32_t*>(corner), surface_->pitch / 4);
+  } else {
+    // Another pixel format: drawn a row at a time and converted.
+    const int w = lastX - firstX + 1;
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(w));
+    for (int y = first; y <= last; ++y, corner += surface_->pitch) {
+      scaler_.draw(pixels_, y, y, firstX, lastX, row.data(), w);
+      SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGB888, row.data(), w * 4, surface_->format->format, corner,
+                        surface_->pitch);
+    }
+  }
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  return true;
+}
+
+void WindowDisplay::fillBorders() {
+  const PixelRect& p = layout_.picture;
+  const int w = surface_->w, h = surface_->h;
+  const SDL_Rect borders[] = {{0, 0, w, p.y},
+                              {0, p.y + p.h, w, h - p.y - p.h},
+                              {0, p.y, p.x, p.h},
+                              {p.x + p.w, p.y, w - p.x - p.w, p.h}};
+  SDL_FillRects(surface_, borders, 4, SDL_MapRGB(surface_->format, 0, 0, 0));
+}
+
+void WindowDisplay::setOverlay(const std::string& text) {
+  if (text == overlay_) return;
+  overlay_ = text;
+  everything_ = true;  // what was under the old one comes back
+}
+
+void WindowDisplay::drawOverlay() {
+  if (overlay_.empty()) return;
+  const PixelRect& p = layout_.picture;
+  const int scale = std::max(1, p.h / kScreenHeight);
+  const int margin = 4 * scale;
+  const int w = std::min(static_cast<int>(overlay_.size()) * 8 * scale + 2 * margin, surface_->w);
+  const int h = 8 * scale + 2 * margin;
+  const SDL_Rect box{p.x + (p.w - w) / 2, p.y + (p.h - h) / 2, w, h};
+  SDL_FillRect(surface_, &box, SDL_MapRGB(surface_->format, 0, 0, 0));
+  const Rgb ink = kPalette[3];
+  const Uint32 lit = SDL_MapRGB(surface_->format, ink.r, ink.g, ink.b);
+  for (std::size_t i = 0; i < overlay_.size(); ++i) {
+    const Glyph& g = glyph(static_cast<unsigned char>(overlay_[i]));
+    for (int row = 0; row < 8; ++row)
+      for (int bit = 0; bit < 8; ++bit) {
+        if (!(g[static_cast<std::size_t>(row)] & (0x80 >> bit))) continue;
+        const SDL_Rect dot{box.x + margin + (static_cast<int>(i) * 8 + bit) * scale, box.y + margin + row * scale, scale,
+                           scale};
+        SDL_FillRect(surface_, &dot, lit);
+      }
+  }
+  SDL_UpdateWindowSurfaceRects(window_, &box, 1);
+}
+
+void WindowDisplay::present() {
+  if (!window_) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  const WindowSize output{surface->w, surface->h};
+  // Asked again only when something may have changed it: it is a round trip to the display.
+  if (checkWindowSize_ || !(output == lastOutput_)) {
+    windowSize_ = systemWindowSize(window_);
+    lastOutput_ = output;
+    checkWindowSize_ = false;
+  }
+  const WindowSize visible = visibleOutput(output, windowSize_);
+  const PictureLayout layout = layoutPicture(visible.w, visible.h, options_.squarePixels, options_.integerScale);
+  if (surface != surface_ || !(layout == layout_) || !(visible == drawnSize_)) {
+    surface_ = surface;
+    layout_ = layout;
+    drawnSize_ = visible;
+    scaler_.setLayout(layout);
+    directFormat_ = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                    surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+    everything_ = true;
+  }
+  if (everything_) markAllStale();
+  if (everything_) {
+    // The borders black, the whole picture drawn, all of it sent.
+    fillBorders();
+    if (!draw(0, scaler_.height() - 1, 0, scaler_.width() - 1)) return;
+    SDL_UpdateWindowSurface(window_);
+    everything_ = false;
+  } else {
+    // Each run of changed raster rows, as wide as its changes, drawn and sent
+    // on its own: the cost follows the change, not the window.
+    rects_.clear();
+    for (int top = 0; top < kScreenHeight;) {
+      if (stale_[static_cast<std::size_t>(top)].empty()) {
+        ++top;
+        continue;
+      }
+      Span band = stale_[static_cast<std::size_t>(top)];
+      int bottom = top;
+      while (bottom + 1 < kScreenHeight && !stale_[static_cast<std::size_t>(bottom + 1)].empty()) {
+        ++bottom;
+        band.left = std::min(band.left, stale_[static_cast<std::size_t>(bottom)].left);
+        band.right = std::max(band.right, stale_[static_cast<std::size_t>(bottom)].right);
+      }
+      int first = 0, last = -1, firstX = 0, lastX = -1;
+      scaler_.outputRows(top, bottom, first, last);
+      scaler_.outputColumns(band.left, band.right, firstX, lastX);
+      if (first <= last && firstX <= lastX) {
+        if (!draw(first, last, firstX, lastX)) return;
+        rects_.push_back({layout_.picture.x + firstX, layout_.picture.y + first, lastX - firstX + 1, last - first + 1});
+      }
+      top = bottom + 1;
+    }
+    if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  }
+  for (Span& span : stale_) span = {};
+  drawOverlay();
+}
+
+void WindowDisplay::toggleFullscreen() {
+  if (!window_) return;
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  // Without a window manager the window keeps its size whatever SDL says.
+  checkWindowSize_ = true;
+  everything_ = true;
+}
+
+std::vector<std::uint32_t> WindowDisplay::readBack(int& width, int& height) {
+  width = height = 0;
+  if (!window_ || !surface_) return {};
+  const WindowSize visible = drawnSize_;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(visible.w) * visible.h);
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return {};
+  const int converted = SDL_ConvertPixels(visible.w, visible.h, surface_->format->format, surface_->pixels,
+                                          surface_->pitch, SDL_PIXELFORMAT_ARGB8888, pixels.data(), visible.w * 4);
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  if (converted != 0) return {};
+  width = visible.w;
+  height = visible.h;
+  for (auto& p : pixels) p &= 0xFFFFFFu;
+  return pixels;
+}
+
+void WindowDisplay::setTitleHint(const std::string& hint) {
+  if (window_) SDL_SetWindowTitle(window_, hint.empty() ? "RAMP-RIDER" : ("RAMP-RIDER: " + hint).c_str());
+}
+
+}  // namespace rr

@@ -1,0 +1,31 @@
+#pragma once
+// The window host: the game in an SDL2 window with sound, the keyboard's keys
+// and the window's own commands (full screen, mute, screenshots).
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "run/host_options.h"
+
+namespace rr {
+
+// Whether SDL can open a video display here (a window system to talk to).
+bool displayAvailable();
+
+// Plays the game in a window; answers the exit status (2 when no window opens).
+int runWindow(const HostOptions& options, const GameFunction& game);
+
+// What a test sees of the window: every present, read back from the window.
+struct WindowFrame {
+  std::vector<std::uint32_t> pixels;  // 0xRRGGBB, row by row
+  int width = 0;
+  int height = 0;
+  bool ending = false;  // the game has ended; the window waits for a key or its close button
+};
+struct WindowProbe {
+  // Runs on the window's thread after each present (it may push SDL events).
+  std::function<void(const WindowFrame&)> presented;
+};
+int runWindow(const HostOptions& options, const GameFunction& game, const WindowProbe& probe);
+
+}  // namespace rr

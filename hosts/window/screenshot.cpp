@@ -1,0 +1,18 @@
+#include "hosts/window/screenshot.h"
+
+#include <cstdio>
+
+namespace rr {
+
+std::filesystem::path nextScreenshotPath(const std::filesystem::path& dir) {
+  for (unsigned n = 1;; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ramp-rider-%03u.png", n);
+    std::filesystem::path path = dir / name;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && !error) return path;
+    if (error) return path;  // an unreadable directory: let the write say why
+  }
+}
+
+}  // namespace rr

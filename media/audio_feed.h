@@ -1,0 +1,53 @@
+#pragma once
+// Hands the speaker's schedule from the game's thread to the audio device's
+// and keeps the device in step with the game's clock. The device consumes
+// samples at its own rate, which drifts from the clock (and the disk or a
+// stalled server can be far off): the feed measures how far the rendering runs
+// ahead of or behind the clock and takes the difference up in silence, where
+// shifting the schedule cannot be heard and no tone changes length.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <span>
+
+#include "media/audio_renderer.h"
+
+namespace rr {
+
+class Clock;
+
+class AudioFeed {
+ public:
+  // How far behind the clock the device renders, so that a tone the game
+  // starts now is never already past: a device buffer (43 ms) and 21 ms for
+  // a game thread that comes late to its tone on a busy machine.
+  static constexpr std::int64_t kLatencySamples = 3072;  // 64 ms
+  // Differences smaller than this are callback jitter, left alone.
+  static constexpr std::int64_t kToleranceSamples = 96;  // 2 ms
+  // Beyond this the device has stalled: jump to the clock at once.
+  static constexpr std::int64_t kResyncSamples = 12000;  // 250 ms
+
+  explicit AudioFeed(Clock& clock);
+
+  // From the game's thread.
+  void play(double start, int divisor, int units);
+  void silence(double at);
+  void setMuted(bool muted) { muted_ = muted; }
+  bool muted() const { return muted_; }
+
+  // From the device's thread: the next buffer.
+  void fill(std::span<float> out);
+
+  // The rendering's lead on the clock as last estimated, in samples.
+  double lead() const;
+
+ private:
+  Clock& clock_;
+  mutable std::mutex mutex_;
+  ToneRenderer renderer_;
+  std::atomic<bool> muted_{false};
+  bool started_ = false;
+  double lead_ = 0;
+};
+
+}  // namespace rr

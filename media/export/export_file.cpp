@@ -1,0 +1,59 @@
+#include "media/export/export_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "media/output_file.h"
+
+namespace rr {
+
+bool writeAll(int fd, const void* data, std::size_t bytes) {
+  const auto* at = static_cast<const char*>(data);
+  while (bytes > 0) {
+    const ssize_t done = ::write(fd, at, bytes);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    at += done;
+    bytes -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+std::unique_ptr<ExportFile> ExportFile::create(const std::string& path, std::string& error) {
+  auto output = std::make_unique<NamedOutput>(path);
+  if (output->fileName().empty()) {
+    error = output->error();
+    return nullptr;
+  }
+  const int fd = ::open(output->fileName().c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  return std::unique_ptr<ExportFile>(new ExportFile(path, std::move(output), fd));
+}
+
+ExportFile::ExportFile(std::string path, std::unique_ptr<NamedOutput> output, int fd)
+    : path_(std::move(path)), output_(std::move(output)), fd_(fd) {}
+
+ExportFile::~ExportFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+const std::string& ExportFile::fileName() const { return output_->fileName(); }
+
+std::string ExportFile::commit() {
+  if (fd_ >= 0 && ::close(fd_) != 0) {
+    fd_ = -1;
+    return path_ + ": " + std::strerror(errno);
+  }
+  fd_ = -1;
+  return output_->commit();
+}
+
+}  // namespace rr

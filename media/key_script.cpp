@@ -1,0 +1,144 @@
+#include "media/key_script.h"
+
+#include <array>
+#include <charconv>
+#include <utility>
+
+namespace rr {
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  Key key;
+};
+
+constexpr std::array<NamedKey, 27> kNamedKeys = {{
+    {"space", Key::character(32)}, {"enter", Key::character(13)}, {"esc", Key::character(27)},
+    {"tab", Key::character(9)},    {"backspace", Key::character(8)}, {"hash", Key::character(35)},
+    {"ctrl-c", Key::character(3)},
+    {"left", Key::scan(pcScan::left)},     {"right", Key::scan(pcScan::right)},  {"up", Key::scan(pcScan::up)},
+    {"down", Key::scan(pcScan::down)},     {"home", Key::scan(pcScan::home)},    {"end", Key::scan(pcScan::end)},
+    {"pgup", Key::scan(pcScan::pageUp)},   {"pgdn", Key::scan(pcScan::pageDown)}, {"ins", Key::scan(pcScan::insert)},
+    {"del", Key::scan(pcScan::del)},       {"f1", Key::scan(pcScan::f1)},        {"f2", Key::scan(pcScan::f1 + 1)},
+    {"f3", Key::scan(pcScan::f1 + 2)},     {"f4", Key::scan(pcScan::f1 + 3)},    {"f5", Key::scan(pcScan::f1 + 4)},
+    {"f6", Key::scan(pcScan::f1 + 5)},     {"f7", Key::scan(pcScan::f1 + 6)},    {"f8", Key::scan(pcScan::f1 + 7)},
+    {"f9", Key::scan(pcScan::f1 + 8)},     {"f10", Key::scan(pcScan::f10)},
+}};
+
+constexpr std::string_view kCodePrefix = "code:";
+constexpr std::string_view kScanPrefix = "scan:";
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// A key that stands for itself: printable ASCII but space, and '#' (which
+// starts comments).
+bool typesItself(unsigned char c) { return c > 32 && c < 127 && c != '#'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The line without its comment: from a '#' at its start or after whitespace.
+std::string_view withoutComment(std::string_view line) {
+  for (std::size_t i = 0; i < line.size(); ++i)
+    if (line[i] == '#' && (i == 0 || isBlank(line[i - 1]))) return line.substr(0, i);
+  return line;
+}
+
+std::string printable(std::string_view token) {
+  std::string out;
+  for (char c : token.substr(0, 40)) out += (c >= 32 && c < 127) ? c : '?';
+  return out;
+}
+
+// N of "code:N" or "scan:N": decimal digits only, 1 to 255.
+std::optional<unsigned char> codeNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  int n = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (n < 1 || n > 255) return std::nullopt;
+  return static_cast<unsigned char>(n);
+}
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+}  // namespace
+
+std::optional<Key> keyForToken(std::string_view token) {
+  if (token == "break") return Key::breakKey();
+  if (token.size() == 1 && typesItself(static_cast<unsigned char>(token[0])))
+    return Key::character(static_cast<unsigned char>(token[0]));
+  for (const NamedKey& named : kNamedKeys)
+    if (named.name == token) return named.key;
+  if (startsWith(token, kCodePrefix))
+    if (const auto n = codeNumber(token.substr(kCodePrefix.size()))) return Key::character(*n);
+  if (startsWith(token, kScanPrefix))
+    if (const auto n = codeNumber(token.substr(kScanPrefix.size()))) return Key::scan(*n);
+  return std::nullopt;
+}
+
+std::string tokenForKey(const Key& key) {
+  if (key.isBreak()) return "break";
+  for (const NamedKey& named : kNamedKeys)
+    if (named.key == key) return std::string(named.name);
+  if (key.code() != 0)
+    return typesItself(key.code()) ? key.text() : std::string(kCodePrefix) + std::to_string(key.code());
+  return std::string(kScanPrefix) + std::to_string(key.scanCode());
+}
+
+std::vector<ScriptedKey> demoTitleKeys() { return {{1000, Key::character(' ')}, {2000, Key::character(' ')}}; }
+
+std::variant<KeyScript, KeyScriptError> parseKeyScript(std::string_view text) {
+  KeyScript script;
+  int lineNumber = 0;
+  std::int64_t lastTime = 0;
+  while (!text.empty()) {
+    ++lineNumber;
+    const std::size_t end = text.find('\n');
+    const std::string_view whole = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    const std::string_view line = trim(withoutComment(whole));
+    if (line.empty()) continue;
+    if (script.stopAt) return KeyScriptError{lineNumber, "nothing but comments may follow the stop line"};
+
+    std::size_t split = 0;
+    while (split < line.size() && !isBlank(line[split])) ++split;
+    const std::string_view timeText = line.substr(0, split);
+    const std::string_view token = trim(line.substr(split));
+
+    std::int64_t time = -1;
+    const auto [ptr, ec] = std::from_chars(timeText.data(), timeText.data() + timeText.size(), time);
+    if (ec == std::errc::result_out_of_range)
+      return KeyScriptError{lineNumber, "time '" + printable(timeText) + "' is too large"};
+    if (ec != std::errc{} || ptr != timeText.data() + timeText.size() || time < 0)
+      return KeyScriptError{lineNumber, "time '" + printable(timeText) + "' is not a whole number of units >= 0"};
+    if (time < lastTime)
+      return KeyScriptError{lineNumber, "time " + std::to_string(time) + " is earlier than the line before (" +
+                                            std::to_string(lastTime) + ")"};
+    if (token.empty()) {
+      if (trim(whole.substr(split)).starts_with('#'))
+        return KeyScriptError{lineNumber, "no key after the time ('#' starts a comment; the # key is 'hash')"};
+      return KeyScriptError{lineNumber, "no key after the time"};
+    }
+    if (token.find_first_of(" \t") != std::string_view::npos)
+      return KeyScriptError{lineNumber, "more than one key on the line: '" + printable(token) + "'"};
+    lastTime = time;
+    if (token == "stop") {
+      script.stopAt = time;
+      continue;
+    }
+    const std::optional<Key> key = keyForToken(token);
+    if (!key) {
+      if (startsWith(token, kCodePrefix) || startsWith(token, kScanPrefix))
+        return KeyScriptError{lineNumber, "'" + printable(token) + "': N must be a whole number from 1 to 255"};
+      return KeyScriptError{lineNumber, "unknown key '" + printable(token) + "'"};
+    }
+    script.keys.push_back({time, *key});
+  }
+  return script;
+}
+
+}  // namespace rr

@@ -1,0 +1,48 @@
+#include "media/key_script_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace rr {
+namespace {
+
+// Reads all of `fd`, stopping once past the size limit; answers errno or 0.
+int readAll(int fd, std::string& data) {
+  char buffer[65536];
+  while (data.size() <= kMaxScriptBytes) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) return 0;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string readScriptFile(const std::string& path, std::string& contents) {
+  const std::string name = scriptFileName(path);
+  int fd = STDIN_FILENO;
+  if (path == "-") {
+    // A closed standard input would read as an empty script and play nothing.
+    if (::fcntl(fd, F_GETFD) == -1) return name + " is closed";
+  } else {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return name + ": " + std::strerror(errno);
+  }
+  std::string data;
+  const int error = readAll(fd, data);
+  if (fd != STDIN_FILENO) ::close(fd);
+  if (error != 0) return name + ": " + std::strerror(error);
+  if (std::string limit = checkScriptLimits(name, data); !limit.empty()) return limit;
+  contents = std::move(data);
+  return {};
+}
+
+}  // namespace rr

@@ -1,0 +1,136 @@
+#include "present/audio_output.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <ostream>
+#include <span>
+
+#include "media/audio_feed.h"
+
+namespace rr {
+
+struct AudioOutput::Impl {
+  explicit Impl(Clock& clock) : feed(clock) {}
+  AudioFeed feed;
+  SDL_AudioDeviceID device = 0;
+  std::atomic<bool> lost{false};
+};
+
+namespace {
+
+// About 43 ms: the sound thread wakes 23 times a second, and a tone the game
+// starts now is still ahead of what the device takes next (the feed renders
+// AudioFeed::kLatencySamples behind the clock). A power of two: SDL gives
+// drivers that want one (its dummy and disk writers) the same size, with no
+// conversion between and no second call in a row.
+constexpr Uint16 kBufferSamples = 2048;
+// At least 20 ms to spare for a game thread late to its tone.
+static_assert(AudioFeed::kLatencySamples - kBufferSamples >= kAudioRate / 50);
+
+void fillBuffer(void* user, Uint8* stream, int bytes) {
+  auto& feed = *static_cast<AudioFeed*>(user);
+  feed.fill({reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float)});
+}
+
+}  // namespace
+
+namespace {
+
+// The sound library's ALSA back-end writes its own diagnostics to standard
+// error when the machine has no sound card; the game says it once, plainly.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStandardError() { restore(); }
+  void restore() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioOutput> AudioOutput::open(Clock& clock, bool muted, std::ostream& errors) {
+  QuietStandardError quiet;
+  // A player who asked for no sound is not told that there is none.
+  auto noDevice = [&] {
+    if (!muted) errors << "ramp-rider: no audio device (" << SDL_GetError() << "); playing without sound\n";
+  };
+  auto impl = std::make_unique<Impl>(clock);
+  impl->feed.setMuted(muted);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    quiet.restore();
+    noDevice();
+    return nullptr;
+  }
+  SDL_AudioSpec want{};
+  want.freq = kAudioRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = kBufferSamples;
+  want.callback = fillBuffer;
+  want.userdata = &impl->feed;
+  SDL_AudioSpec have{};
+  // No changes allowed: SDL converts to whatever the device takes.
+  impl->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  quiet.restore();
+  if (impl->device == 0) {
+    noDevice();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  SDL_PauseAudioDevice(impl->device, 0);
+  return std::unique_ptr<AudioOutput>(new AudioOutput(std::move(impl)));
+}
+
+AudioOutput::AudioOutput(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+AudioOutput::~AudioOutput() {
+  if (impl_->device != 0) SDL_CloseAudioDevice(impl_->device);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioOutput::setMuted(bool muted) { impl_->feed.setMuted(muted); }
+bool AudioOutput::muted() const { return impl_->feed.muted(); }
+
+void AudioOutput::play(double start, int divisor, int units) {
+  if (!impl_->lost) impl_->feed.play(start, divisor, units);
+}
+
+void AudioOutput::silence(double at) {
+  if (!impl_->lost) impl_->feed.silence(at);
+}
+
+std::uint32_t AudioOutput::deviceId() const { return impl_->device; }
+
+void AudioOutput::deviceLost(std::ostream& errors) {
+  if (impl_->lost.exchange(true)) return;
+  SDL_CloseAudioDevice(impl_->device);
+  impl_->device = 0;
+  errors << "ramp-rider: audio device lost; playing on without sound\n";
+}
+
+void AudioOutput::deviceRemoved(std::uint32_t which, std::ostream& errors) {
+  if (!impl_->lost && which == impl_->device) deviceLost(errors);
+}
+
+void AudioOutput::checkDevice(std::ostream& errors) {
+  if (!impl_->lost && SDL_GetAudioDeviceStatus(impl_->device) == SDL_AUDIO_STOPPED) deviceLost(errors);
+}
+
+}  // namespace rr

@@ -1,0 +1,44 @@
+#pragma once
+// The speaker's sound through SDL2 audio: a square wave at 1193180 / D Hz,
+// sample-exact to the speaker's schedule.
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+
+#include "machine/speaker.h"
+
+namespace rr {
+
+class Clock;
+
+class AudioOutput : public ToneSink {
+ public:
+  // Opens the default audio device (48 kHz, about 43 ms of buffer), timed
+  // against `clock`. Without a device it answers nullptr after saying so once
+  // on `errors` (not when `muted`); the game then plays silently with the same timing.
+  static std::unique_ptr<AudioOutput> open(Clock& clock, bool muted, std::ostream& errors);
+  ~AudioOutput() override;
+
+  void setMuted(bool muted);
+  bool muted() const;
+
+  void play(double start, int divisor, int units) override;
+  void silence(double at) override;
+
+  // The device went away during play (unplugged, the sound server quit).
+  // Closes it and says so once on `errors`; from then on the game plays on
+  // silently with the same timing. Call from the thread that opened it.
+  void deviceLost(std::ostream& errors);
+  // For a host's event loop: SDL_AUDIODEVICEREMOVED names the device (`which`).
+  void deviceRemoved(std::uint32_t which, std::ostream& errors);
+  // For a host without SDL events (the terminal): notices a stopped device.
+  void checkDevice(std::ostream& errors);
+  std::uint32_t deviceId() const;
+
+ private:
+  struct Impl;
+  explicit AudioOutput(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rr

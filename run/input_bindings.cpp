@@ -1,0 +1,79 @@
+#include "run/input_bindings.h"
+
+#include <algorithm>
+
+namespace rr {
+namespace {
+
+constexpr std::array<std::string_view, kActions.size()> kActionNames{"throttle_up", "throttle_down", "pause",
+                                                                     "fullscreen",  "screenshot",    "mute"};
+
+template <std::size_t N>
+bool contains(const std::array<std::string_view, N>& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::optional<Action> firstBound(const std::array<std::vector<std::string>, kActions.size()>& table,
+                                 std::string_view name) {
+  for (const Action a : kActions) {
+    const auto& names = table[static_cast<std::size_t>(a)];
+    if (std::find(names.begin(), names.end(), name) != names.end()) return a;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string_view actionName(Action action) { return kActionNames[static_cast<std::size_t>(action)]; }
+
+std::optional<Action> actionNamed(std::string_view name) {
+  for (const Action a : kActions)
+    if (actionName(a) == name) return a;
+  return std::nullopt;
+}
+
+std::optional<Action> Bindings::actionOfKey(std::string_view key) const { return firstBound(keys, key); }
+std::optional<Action> Bindings::actionOfButton(std::string_view button) const { return firstBound(buttons, button); }
+
+Bindings defaultBindings() {
+  Bindings b;
+  b.keysFor(Action::throttleUp) = {"6"};
+  b.keysFor(Action::throttleDown) = {"4"};
+  b.keysFor(Action::pause) = {"p", "pause"};
+  b.keysFor(Action::fullscreen) = {"f11", "alt+enter"};
+  b.keysFor(Action::screenshot) = {"f12", "printscreen"};
+  b.keysFor(Action::mute) = {"ctrl+m"};
+  b.buttonsFor(Action::throttleUp) = {"dpright", "rightshoulder"};
+  b.buttonsFor(Action::throttleDown) = {"dpleft", "leftshoulder"};
+  b.buttonsFor(Action::pause) = {"y"};
+  return b;
+}
+
+std::string keyNameProblem(std::string_view name) {
+  std::string_view rest = name;
+  for (const std::string_view modifier : {"ctrl+", "alt+", "shift+"})
+    if (rest.starts_with(modifier) && rest.size() > modifier.size()) rest.remove_prefix(modifier.size());
+  if (rest.empty()) return "a key name is empty";
+  if (name == "ctrl+c" || name == "ctrl+pause") return "'" + std::string(name) + "' is the break key and stays so";
+  const auto known = [](std::string_view key) {
+    if (key.size() == 1) {
+      const unsigned char c = static_cast<unsigned char>(key[0]);
+      return c > ' ' && c < 0x7F && c != '+' && !(c >= 'A' && c <= 'Z');
+    }
+    return contains(kNamedKeys, key);
+  };
+  if (known(rest)) return {};
+  std::string lower(rest);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (lower != rest && known(lower)) return "'" + std::string(name) + "' is not a key name (key names are lower case)";
+  return "'" + std::string(name) + "' is not a key name";
+}
+
+std::string buttonNameProblem(std::string_view name) {
+  if (name == "guide") return "'guide' is the break button and stays so";
+  if (contains(kButtonNames, name)) return {};
+  return "'" + std::string(name) + "' is not a gamepad button";
+}
+
+}  // namespace rr

@@ -1,0 +1,68 @@
+#pragma once
+// The clock for play. The game's time advances exactly as on the virtual
+// clock (to each deadline, in whole tone units), and every wait sleeps until
+// the wall clock reaches that deadline: the pacing never drifts, recordings
+// carry the same times a headless replay sees, and waits never spin. The host's
+// pacer says what the wall clock is and how a wait sleeps.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "machine/clock.h"
+#include "machine/key_feed.h"
+#include "run/playback_timeline.h"
+#include "run/thread_pacer.h"
+
+namespace rr {
+
+class RealClock : public Clock {
+ public:
+  // A wait that ends this much later than its deadline was a stall (a
+  // suspended process, a debugger): the game's time then resumes from the
+  // moment it continues instead of racing through the missed frames.
+  static constexpr double kStallUnits = 32;
+
+  // On a thread of its own, sleeping on a condition variable.
+  explicit RealClock(ThreadPacer::WallSource wall = {});
+  // Paced by a host.
+  explicit RealClock(Pacer& pacer);
+
+  double now() override { return static_cast<double>(now_.load()); }
+  double wallNow() override { return pacer_.wallUnits(); }
+  double scheduleNow() override { return paced() - offset_; }
+  void waitUntil(double deadline) override;
+  void waitForInput() override;
+  void wake() override { pacer_.wake(); }
+
+  // Keys to press at their times on the game's clock (a replay, the demo).
+  // A script with a stop line ends the run there, as the time limit ends a
+  // headless one: every wait that would take the game's time past it throws
+  // RunStopped{timeLimit}. Set before the game starts.
+  void setScript(KeyFeed script) { feed_ = std::move(script); }
+  // Wall minus game time: grows by the length of each stall.
+  double stallOffset() const { return offset_; }
+
+  // Pauses and speeds: the game's waits follow the wall clock through this
+  // timeline (the trace's measured times stay the wall's). Call
+  // timelineChanged() after changing it, from any thread.
+  PlaybackTimeline& timeline() { return timeline_; }
+  void timelineChanged();
+
+ private:
+  // Sleeps until the wall clock reaches game time `target` or input wakes it;
+  // answers whether it woke early.
+  bool sleepUntil(std::int64_t target, bool untilInput);
+  void deliverDue();
+  // The wall clock as the game's pacing follows it.
+  double paced() { return timeline_.paced(pacer_.wallUnits()); }
+
+  std::unique_ptr<ThreadPacer> ownPacer_;
+  Pacer& pacer_;
+  std::atomic<std::int64_t> now_{0};
+  std::atomic<double> offset_{0};  // read by the audio thread
+  KeyFeed feed_;
+  PlaybackTimeline timeline_;
+  std::atomic<bool> retime_{false};  // a wake to look at the timeline again, not input
+};
+
+}  // namespace rr

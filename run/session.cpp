@@ -1,0 +1,178 @@
+#include "run/session.h"
+
+#include "media/key_script.h"
+#include "media/key_script_file.h"
+#include "media/output_file.h"
+#include "media/png_writer.h"
+#include "run/real_clock.h"
+#include "machine/virtual_clock.h"
+
+namespace rr {
+
+Session::Session(const HostOptions& options, Host& host) : options_(options), host_(host), observers_{&host} {}
+
+Session::~Session() {
+  if (platform_) platform_->speaker.setSink(nullptr);
+}
+
+bool Session::open(std::ostream& errors) {
+  // Every output's place is checked before anything is read, shown or written.
+  std::vector<RunFile> inputs, outputs;
+  if (!options_.keysPath.empty()) inputs.push_back({"--keys", options_.keysPath});
+  if (!options_.replayPath.empty()) inputs.push_back({"--replay", options_.replayPath});
+  if (!options_.tracePath.empty()) outputs.push_back({"--trace", options_.tracePath});
+  if (!options_.screenshotPath.empty()) outputs.push_back({"--screenshot", options_.screenshotPath});
+  if (!options_.recordPath.empty()) outputs.push_back({"--record", options_.recordPath});
+  if (const std::string error = checkRunFiles(inputs, outputs); !error.empty()) {
+    errors << "ramp-rider: " << error << '\n';
+    return false;
+  }
+  KeyScript script;
+  const std::string& scriptPath = options_.keysPath.empty() ? options_.replayPath : options_.keysPath;
+  if (!scriptPath.empty()) {
+    if (const std::string error = loadKeyScript(scriptPath, script); !error.empty()) {
+      errors << "ramp-rider: " << error << '\n';
+      return false;
+    }
+  } else if (options_.demo) {
+    script.keys = demoTitleKeys();
+  }
+
+  Pacer* pacer = host_.pacer();
+  if (pacer) {
+    auto clock = std::make_unique<RealClock>(*pacer);
+    clock->setScript(std::move(script));
+    if (scripted()) clock->timeline().setSpeed(options_.speed, 0);
+    realClock_ = clock.get();
+    clock_ = std::move(clock);
+  } else {
+    clock_ = std::make_unique<VirtualClock>(std::move(script), options_.stopAt);
+  }
+  platform_ = std::make_unique<Platform>(*clock_);
+  if (!options_.recordPath.empty()) recorder_.attach(*platform_);
+  if (!options_.tracePath.empty()) {
+    traceFile_ = std::make_unique<OutputFile>(options_.tracePath);
+    // A real-time trace shows the measured times.
+    trace_ = std::make_unique<Trace>(*clock_, traceFile_->stream(), /*fractional=*/pacer != nullptr);
+    platform_->setTrace(trace_.get());
+  }
+  clock_->setBeforeWait([this] { beforeWait(); });
+  return true;
+}
+
+void Session::beforeWait() {
+  if (closed_) throw RunStopped{RunStopped::Why::closed};
+  publish();
+}
+
+void Session::publish() {
+  const Screen& screen = platform_->screen;
+  if (screen.generation() == shownGeneration_) return;
+  shownGeneration_ = screen.generation();
+  for (RunObserver* observer : observers_) observer->showPicture(screen.raster(), shownGeneration_, clock_->now());
+}
+
+void Session::play(const GameFunction& game) {
+  for (RunObserver* observer : observers_)
+    if (ToneSink* sink = observer->toneSink()) tones_.sinks.push_back(sink);
+  platform_->speaker.setSink(tones_.sinks.empty() ? nullptr : &tones_);
+  outcome_ = runProgram(*platform_, game);
+  phase_ = Phase::ended;
+  publish();  // the final picture, with its report
+  saveOutputs();
+  const bool report = outcome_.kind == Outcome::Kind::fatal || outcome_.kind == Outcome::Kind::breakKey;
+  if (report && host_.pacer()) holdReport();
+  platform_->speaker.setSink(nullptr);
+  host_.runEnded();
+}
+
+void Session::holdReport() {
+  phase_ = Phase::holding;
+  host_.reportHeld(kHint);
+  Pacer& pacer = *host_.pacer();
+  while (!released_ && !closed_) pacer.sleepFor(60);
+}
+
+// The outputs in one order, each tried whatever happened to the one before:
+// the trace with its end line, the screenshot, the recording.
+void Session::saveOutputs() {
+  auto failed = [this](const std::string& error) { outputErrors_ += "ramp-rider: " + error + '\n'; };
+  if (trace_) {
+    trace_->write("end " + outcome_.describe());
+    if (const std::string error = traceFile_->commit(); !error.empty()) failed(error);
+  }
+  if (!options_.screenshotPath.empty())
+    if (const std::string error = writePng(options_.screenshotPath, platform_->screen.lastGraphicsPicture());
+        !error.empty())
+      failed(error);
+  if (!options_.recordPath.empty())
+    if (const std::string error = recorder_.save(options_.recordPath, recordingStopTime(outcome_, clock_->now()));
+        !error.empty())
+      failed(error);
+}
+
+int Session::finish(std::ostream& errors) {
+  errors << outputErrors_;
+  if (outcome_.kind == Outcome::Kind::fatal || outcome_.kind == Outcome::Kind::breakKey)
+    errors << "ramp-rider: " << outcome_.report << '\n';
+  errors.flush();
+  if (!outputErrors_.empty()) return 2;
+  if (signal_ != 0) return 128 + signal_;
+  return outcome_.exitStatus();
+}
+
+void Session::releaseHold() {
+  if (phase_ != Phase::holding) return;
+  released_ = true;
+  if (Pacer* pacer = host_.pacer()) pacer->wake();
+}
+
+void Session::press(const Key& key) {
+  if (key.isBreak()) pressBreak();
+  else if (phase_ == Phase::holding) releaseHold();
+  else if (phase_ == Phase::playing && !scripted()) platform_->keyboard.press(key);
+}
+
+void Session::pressBreak() {
+  bool leave;
+  {
+    std::lock_guard lock(inputMutex_);
+    const double seconds = host_.pacer() ? host_.pacer()->wallUnits() * kUnitSeconds : 0;
+    leave = burst_.press(seconds);
+  }
+  if (leave) close();
+  else if (phase_ == Phase::holding) releaseHold();
+  else if (phase_ == Phase::playing) platform_->keyboard.press(Key::breakKey());
+}
+
+void Session::close() {
+  closed_ = true;
+  if (Pacer* pacer = host_.pacer()) pacer->wake();
+  if (clock_) clock_->wake();
+}
+
+void Session::setPaused(bool paused) {
+  if (!realClock_ || paused == this->paused()) return;
+  PlaybackTimeline& timeline = realClock_->timeline();
+  const double wall = host_.pacer()->wallUnits();
+  if (paused) timeline.pause(wall);
+  else timeline.resume(wall);
+  realClock_->timelineChanged();
+}
+
+bool Session::paused() const { return realClock_ && realClock_->timeline().paused(); }
+
+void Session::setSpeed(double speed) {
+  if (!realClock_) return;
+  realClock_->timeline().setSpeed(speed, host_.pacer()->wallUnits());
+  realClock_->timelineChanged();
+}
+
+double Session::speed() const { return realClock_ ? realClock_->timeline().speed() : 1; }
+
+void Session::endBySignal(int signal) {
+  signal_ = signal;
+  close();
+}
+
+}  // namespace rr

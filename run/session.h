@@ -1,0 +1,115 @@
+#pragma once
+// One run of the game on any host: its inputs (a key script, a replay, the
+// demo's title keys, the recorder), its outputs (the trace and its end line,
+// the screenshot, the recording, the reports on standard error), the exit
+// status, and the rules that hold in every host: a burst of three breaks
+// leaves at once, a replay or the demo ignores the player's keys (not the
+// break key, not closing), and a fatal error's or the break's report stays on
+// screen until a key. The host contract is run/host.h.
+#include <atomic>
+#include <iosfwd>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "media/key_recorder.h"
+#include "media/output_file.h"
+#include "run/host.h"
+#include "run/host_options.h"
+#include "machine/program.h"
+#include "run/real_clock.h"
+#include "run/break_burst.h"
+#include "machine/trace.h"
+
+namespace rr {
+
+class Session {
+ public:
+  // Shown while a report is held on screen.
+  static constexpr const char* kHint = "Press a key to leave";
+
+  Session(const HostOptions& options, Host& host);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Reads the key script or the replay and opens the outputs. On bad input it
+  // says why on `errors` and answers false: the run ends with status 2 before
+  // anything is shown or written.
+  bool open(std::ostream& errors);
+  // Plays the game on this thread (the host's pictures and sound on the way),
+  // holds a report on screen until a key, writes the outputs and tells the host
+  // runEnded.
+  void play(const GameFunction& game);
+  // Says on `errors` what the run left to say and answers the exit status:
+  // 0 after the win, the break, a close or `stopped`; 1 after a fatal error;
+  // 128 + N after signal N; 2 when an output could not be written.
+  int finish(std::ostream& errors);
+
+  // The host's input, from any thread, after open(): a key or the break key.
+  void press(const Key& key);
+  void close();
+  void endBySignal(int signal);
+  // Real time only (nothing on a virtual clock): a paused game's clock stands
+  // still, so a recording made across a pause replays exactly; a replay or the
+  // demo may run faster or slower (0.5 to 8 times). The game's timing is
+  // unchanged: only how fast its clock follows the wall clock. From any thread.
+  void setPaused(bool paused);
+  bool paused() const;
+  void setSpeed(double speed);
+  double speed() const;
+  // One more watcher of the run's pictures and sound, beside the host; add
+  // before play().
+  void addObserver(RunObserver& observer) { observers_.push_back(&observer); }
+  // The clock an audio device follows; valid after open().
+  Clock& scheduleClock() { return *clock_; }
+
+  const Outcome& outcome() const { return outcome_; }
+
+ private:
+  bool scripted() const { return options_.demo || !options_.replayPath.empty(); }
+  // At the start of every wait of the game.
+  void beforeWait();
+  void publish();
+  void holdReport();
+  void saveOutputs();
+  void releaseHold();
+  void pressBreak();
+
+  // The speaker's schedule to every watcher's sink.
+  class ToneFanOut : public ToneSink {
+   public:
+    std::vector<ToneSink*> sinks;
+    void play(double start, int divisor, int units) override {
+      for (ToneSink* sink : sinks) sink->play(start, divisor, units);
+    }
+    void silence(double at) override {
+      for (ToneSink* sink : sinks) sink->silence(at);
+    }
+  };
+
+  HostOptions options_;
+  Host& host_;
+  std::vector<RunObserver*> observers_;  // the host first
+  ToneFanOut tones_;
+  std::unique_ptr<Clock> clock_;
+  RealClock* realClock_ = nullptr;  // clock_ in real time
+  std::unique_ptr<Platform> platform_;
+  std::unique_ptr<OutputFile> traceFile_;
+  std::unique_ptr<Trace> trace_;
+  KeyRecorder recorder_;
+  Outcome outcome_{Outcome::Kind::closed, {}, {}};
+  std::uint64_t shownGeneration_ = ~std::uint64_t{0};
+  std::string outputErrors_;  // one line each, shown by finish()
+
+  std::mutex inputMutex_;
+  BreakBurst burst_;
+  std::atomic<bool> closed_{false};
+  enum class Phase { playing, ended, holding };
+  std::atomic<Phase> phase_{Phase::playing};
+  std::atomic<bool> released_{false};
+  std::atomic<int> signal_{0};
+};
+
+}  // namespace rr

@@ -1,0 +1,48 @@
+#include "hosts/terminal/key_names.h"
+
+#include <gtest/gtest.h>
+
+#include "run/input_bindings.h"
+
+namespace rr {
+namespace {
+
+TEST(TerminalKeyNames, NameKeysAsTheBindingsDo) {
+  const struct {
+    Key key;
+    const char* name;
+  } cases[] = {
+      {Key::character('6'), "6"},        {Key::character('p'), "p"},
+      {Key::character('P'), "shift+p"},  {Key::character('!'), "!"},
+      {Key::character(' '), "space"},    {Key::character(13), "enter"},
+      {Key::character(9), "tab"},        {Key::character(127), "backspace"},
+      {Key::character(8), "backspace"},  {Key::character(27), "escape"},
+      {Key::character(24), "ctrl+x"},    {Key::character(1), "ctrl+a"},
+      {Key::scan(72), "up"},             {Key::scan(59), "f1"},
+      {Key::scan(68), "f10"},            {Key::scan(83), "delete"},
+      // Nothing a binding could hold: the speed key, a stray byte, a scan
+      // code no key of the decoder gives, the break.
+      {Key::character('+'), ""},         {Key::character(200), ""},
+      {Key::scan(1), ""},                {Key::breakKey(), ""},
+  };
+  for (const auto& c : cases) {
+    const std::string name = terminalKeyName(c.key);
+    EXPECT_EQ(name, c.name) << "key " << int(c.key.code()) << "/" << int(c.key.scanCode());
+    // Every name given is one a settings file may bind.
+    if (!name.empty()) {
+      EXPECT_EQ(keyNameProblem(name), "") << name;
+    }
+  }
+}
+
+TEST(TerminalKeyNames, TheDefaultBindingsWorkInATerminal) {
+  const Bindings b = defaultBindings();
+  EXPECT_EQ(b.actionOfKey(terminalKeyName(Key::character('6'))), Action::throttleUp);
+  EXPECT_EQ(b.actionOfKey(terminalKeyName(Key::character('4'))), Action::throttleDown);
+  EXPECT_EQ(b.actionOfKey(terminalKeyName(Key::character('p'))), Action::pause);
+  // Enter is Ctrl+M in a terminal: it must not mute the game.
+  EXPECT_EQ(b.actionOfKey(terminalKeyName(Key::character(13))), std::nullopt);
+}
+
+}  // namespace
+}  // namespace rr

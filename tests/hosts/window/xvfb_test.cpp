@@ -1,0 +1,468 @@
+// The window host on a real X server (Xvfb, started here): what the window
+// shows, read back from it, and how each way of ending comes out.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "tests/hosts/window/pushed_input.h"
+#include "tests/hosts/window/xvfb_server.h"
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "game/steps.h"
+#include "media/png_writer.h"
+#include "hosts/headless/host.h"
+#include "machine/program.h"
+#include "hosts/window/host.h"
+#include "present/picture_layout.h"
+
+// SDL's D-Bus connection (screensaver and input-method services) leaves a
+// buffer of libdbus's behind at exit; it is not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace rr {
+namespace {
+
+bool onPath(const char* program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+    if (::access((dirs.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+using test::Xvfb;
+
+// The window read back at the centre of each of the raster's pixels, as
+// colour numbers (-1 where the colour is none of the four).
+Raster sampleRaster(const WindowFrame& frame, bool& exact) {
+  const PictureLayout layout = layoutPicture(frame.width, frame.height, false, false);
+  const PixelRect& r = layout.picture;
+  Raster raster{};
+  exact = true;
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const int wx = r.x + (2 * x + 1) * r.w / (2 * kScreenWidth);
+      const int wy = r.y + (2 * y + 1) * r.h / (2 * kScreenHeight);
+      const std::uint32_t p = frame.pixels[static_cast<std::size_t>(wy) * frame.width + wx];
+      int colour = -1;
+      for (int c = 0; c < 4; ++c)
+        if (p == (std::uint32_t{kPalette[c].r} << 16 | std::uint32_t{kPalette[c].g} << 8 | kPalette[c].b)) colour = c;
+      if (colour < 0) exact = false;
+      raster[static_cast<std::size_t>(y) * kScreenWidth + x] = static_cast<std::uint8_t>(colour & 3);
+    }
+  return raster;
+}
+
+bool blank(const Raster& raster) {
+  for (auto p : raster)
+    if (p != 0) return false;
+  return true;
+}
+
+using test::pushKey;
+
+void pushWindowClose() {
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&close);
+}
+
+std::string lastLine(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::string line, last;
+  while (std::getline(in, line))
+    if (!line.empty()) last = line;
+  return last;
+}
+
+class WindowXvfb : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!onPath("Xvfb")) return;
+    server_ = new Xvfb;
+    if (server_->start()) {
+      saved_ = {keep("DISPLAY"), keep("SDL_VIDEODRIVER"), keep("SDL_AUDIODRIVER")};
+      ::setenv("DISPLAY", server_->display().c_str(), 1);
+      ::unsetenv("SDL_VIDEODRIVER");
+      ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+  }
+  static void TearDownTestSuite() {
+    if (server_) server_->stop();
+    delete server_;
+    server_ = nullptr;
+    for (const auto& [name, value] : saved_)
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    saved_.clear();
+  }
+  static std::pair<std::string, std::optional<std::string>> keep(const char* name) {
+    const char* value = std::getenv(name);
+    return {name, value ? std::optional<std::string>(value) : std::nullopt};
+  }
+  void SetUp() override {
+    if (!server_) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
+    options_.mode = HostOptions::Mode::window;
+    options_.scale = 2;
+    options_.mute = true;
+    trace_ = std::filesystem::temp_directory_path() /
+             ("rr-window-trace-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    options_.tracePath = trace_.string();
+  }
+  void TearDown() override { std::filesystem::remove(trace_); }
+
+  // Runs the window; a hang becomes a closed window and a failure, not a stuck test.
+  int run(const GameFunction& game, const std::function<void(const WindowFrame&)>& presented) {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread watchdog([&] {
+      std::unique_lock lock(mutex);
+      if (!done.wait_for(lock, std::chrono::seconds(60), [&] { return finished; })) {
+        hung_ = true;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      }
+    });
+    const int status = runWindow(options_, game, WindowProbe{presented});
+    {
+      std::lock_guard lock(mutex);
+      finished = true;
+    }
+    done.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(hung_) << "the window did not end by itself";
+    return status;
+  }
+
+  static Xvfb* server_;
+  static std::vector<std::pair<std::string, std::optional<std::string>>> saved_;  // the environment before
+  HostOptions options_;
+  std::filesystem::path trace_;
+  std::atomic<bool> hung_{false};
+};
+
+Xvfb* WindowXvfb::server_ = nullptr;
+std::vector<std::pair<std::string, std::optional<std::string>>> WindowXvfb::saved_;
+
+// The title as the platform's own screen draws it.
+Raster titleLine() {
+  Screen screen;
+  screen.setGraphicsMode();
+  screen.moveCursor(2, 15);
+  screen.printLine("RAMP-RIDER");
+  return screen.raster();
+}
+
+void playGame(Platform& p) { runGame(p); }
+
+bool courseShown(const Raster& raster) {
+  for (int road : {31, 111, 191})
+    for (int x = 1; x <= 319; ++x)
+      if (raster[static_cast<std::size_t>(road) * kScreenWidth + x] != 1) return false;
+  return true;
+}
+
+TEST_F(WindowXvfb, ShowsTheTitleThenTheCourseAfterTwoKeys) {
+  int stage = 0;
+  Raster shown{};
+  const Raster title = titleLine();
+  const int status = run(playGame, [&](const WindowFrame& frame) {
+    bool exact = false;
+    const Raster raster = sampleRaster(frame, exact);
+    if (blank(raster) || raster == shown) return;
+    shown = raster;
+    if (stage == 0) {
+      EXPECT_TRUE(exact) << "colours other than the four in the picture";
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+          const std::size_t i = static_cast<std::size_t>(y) * kScreenWidth + x;
+          ASSERT_EQ(raster[i], title[i]) << "title line at x " << x << " y " << y;
+        }
+      pushKey(SDLK_SPACE, KMOD_NONE, " ");
+      stage = 1;
+    } else if (stage == 1) {
+      pushKey(SDLK_KP_6, KMOD_NUM, "6");  // the keypad's digit, typed with Num Lock on
+      stage = 2;
+    } else if (stage == 2 && courseShown(raster)) {
+      EXPECT_TRUE(exact);
+      stage = 3;
+      pushWindowClose();
+    }
+  });
+  EXPECT_EQ(stage, 3);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(lastLine(trace_).substr(lastLine(trace_).find(' ') + 1), "end closed");
+}
+
+TEST_F(WindowXvfb, ThreeBreaksWithinASecondLeaveAtOnce) {
+  bool pushed = false;
+  const int status = run(playGame, [&](const WindowFrame& frame) {
+    bool exact = false;
+    if (pushed || blank(sampleRaster(frame, exact))) return;
+    pushed = true;
+    for (int i = 0; i < 3; ++i) pushKey(SDLK_c, KMOD_LCTRL, nullptr);
+  });
+  EXPECT_TRUE(pushed);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(lastLine(trace_).substr(lastLine(trace_).find(' ') + 1), "end closed");
+}
+
+void drawSomething(Platform& p) {
+  p.screen.setGraphicsMode();
+  p.screen.line(0, 100, 319, 100, 2);
+}
+
+struct EndingCase {
+  const char* name;
+  GameFunction game;
+  // The last picture: the game's drawing and its report.
+  std::function<void(Screen&)> report;
+  int status;
+  const char* endLine;
+};
+
+TEST_F(WindowXvfb, ReportStaysUntilAKeyThenTheStatus) {
+  const EndingCase cases[] = {
+      {"break",
+       [](Platform& p) {
+         drawSomething(p);
+         for (;;) p.speaker.tone(100, 1);
+       },
+       [](Screen& s) {
+         s.newLine();
+         s.writeText("*Break*");
+         s.newLine();
+       },
+       0, "end break"},
+      {"fatal",
+       [](Platform& p) {
+         drawSomething(p);
+         p.speaker.tone(100, 1);
+         p.speaker.tone(10, 1);  // below the lowest frequency
+       },
+       [](Screen& s) {
+         s.newLine();
+         s.writeText(reportLine({ErrorCode::illegalFunctionCall, site::toneFrequency}));
+         s.newLine();
+         s.newLine();
+       },
+       1, "end fatal \"Illegal function call\""},
+  };
+  for (const EndingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen expected;
+    expected.setGraphicsMode();
+    expected.line(0, 100, 319, 100, 2);
+    c.report(expected);
+    bool sawDrawing = false, sawReport = false;
+    ::testing::internal::CaptureStderr();
+    const int status = run(c.game, [&](const WindowFrame& frame) {
+      bool exact = false;
+      const Raster raster = sampleRaster(frame, exact);
+      if (!frame.ending) {
+        if (!sawDrawing && !blank(raster)) {
+          sawDrawing = true;
+          if (std::string(c.name) == "break") pushKey(SDLK_c, KMOD_LCTRL, nullptr);
+        }
+        return;
+      }
+      EXPECT_TRUE(raster == expected.raster()) << "the report is not in the window";
+      sawReport = true;
+      pushKey(SDLK_x, KMOD_NONE, "x");
+    });
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(sawReport);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(lastLine(trace_).substr(lastLine(trace_).find(' ') + 1), c.endLine);
+    EXPECT_NE(errors.find(std::string(c.name) == "break" ? "*Break*" : "Illegal function call at address"),
+              std::string::npos)
+        << errors;
+  }
+}
+
+// The trace's lines as time and call.
+std::vector<std::pair<double, std::string>> traceLines(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::vector<std::pair<double, std::string>> lines;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t space = line.find(' ');
+    lines.emplace_back(std::stod(line.substr(0, space)), line.substr(space + 1));
+  }
+  return lines;
+}
+
+std::vector<std::string> callsOf(const std::vector<std::pair<double, std::string>>& lines) {
+  std::vector<std::string> calls;
+  for (const auto& [time, call] : lines) calls.push_back(call);
+  return calls;
+}
+
+std::vector<std::pair<double, std::string>> headlessTrace(const std::filesystem::path& keys,
+                                                          const std::filesystem::path& trace) {
+  HostOptions replay;
+  replay.mode = HostOptions::Mode::headless;
+  replay.keysPath = keys.string();
+  replay.tracePath = trace.string();
+  std::ostringstream errors;
+  EXPECT_EQ(runHeadless(replay, playGame, errors), 0) << errors.str();
+  auto lines = traceLines(trace);
+  std::filesystem::remove(trace);
+  return lines;
+}
+
+// A game recorded across a pause: the paused game's clock stood still, so
+// the recording replays headless call for call, and the window's trace shows
+// the pause as a gap in its measured times.
+TEST_F(WindowXvfb, AGameRecordedAcrossAPauseReplaysCallForCall) {
+  const std::filesystem::path keys = trace_.string() + ".keys";
+  options_.recordPath = keys.string();
+  int step = 0, pictures = 0;
+  Uint64 pausedAt = 0;
+  std::vector<std::uint32_t> last, pausedPicture;
+  bool overlaid = false;
+  const auto next = [&] { ++step, pictures = 0; };
+  const int status = run(playGame, [&](const WindowFrame& frame) {
+    if (frame.pixels != last) ++pictures, last = frame.pixels;
+    switch (step) {
+      case 0: pushKey(SDLK_SPACE, KMOD_NONE, " "), next(); break;
+      case 1: if (pictures >= 1) pushKey(SDLK_SPACE, KMOD_NONE, " "), next(); break;
+      case 2: if (pictures >= 15) pushKey(SDLK_6, KMOD_NONE, "6"), next(); break;
+      case 3:
+        if (pictures < 10) break;
+        pushKey(SDLK_p, KMOD_NONE, "p");
+        pausedAt = SDL_GetTicks64();
+        next();
+        break;
+      case 4:  // paused for a second and a half: the picture stands, the overlay shows
+        if (pictures == 1) overlaid = true;
+        if (SDL_GetTicks64() - pausedAt < 1500) break;
+        pushKey(SDLK_PAUSE, KMOD_NONE, nullptr);  // the Pause key resumes as P does
+        next();
+        break;
+      case 5: if (pictures >= 10) pushKey(SDLK_4, KMOD_NONE, "4"), next(); break;
+      case 6: if (pictures >= 10) pushWindowClose(), next(); break;
+      default: break;
+    }
+    if (step < 7) test::pushExposed();
+  });
+  EXPECT_EQ(step, 7);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(overlaid) << "the pause showed nothing over the picture";
+  const auto window = traceLines(trace_);
+  const auto replayed = headlessTrace(keys, trace_.string() + ".replay");
+  std::filesystem::remove(keys);
+  // The same calls; the window was closed where the recording's stop line
+  // stops the replay.
+  auto windowCalls = callsOf(window), replayCalls = callsOf(replayed);
+  ASSERT_FALSE(windowCalls.empty());
+  ASSERT_FALSE(replayCalls.empty());
+  EXPECT_EQ(windowCalls.back(), "end closed");
+  EXPECT_EQ(replayCalls.back(), "end stopped");
+  windowCalls.pop_back(), replayCalls.pop_back();
+  EXPECT_GT(windowCalls.size(), 300u);
+  EXPECT_EQ(windowCalls.size(), replayCalls.size());
+  for (std::size_t i = 0; i < std::min(windowCalls.size(), replayCalls.size()); ++i)
+    if (windowCalls[i] != replayCalls[i]) {
+      ADD_FAILURE() << "call " << i << ": window " << windowCalls[i] << ", replay " << replayCalls[i];
+      break;
+    }
+  double gap = 0;
+  for (std::size_t i = 1; i < window.size(); ++i) gap = std::max(gap, window[i].first - window[i - 1].first);
+  EXPECT_GE(gap * kUnitSeconds, 1.4) << "no pause in the trace's measured times";
+}
+
+// A replay at four times the speed: the same calls, in a quarter of the
+// game's time on the wall clock (the trace's measured times say so).
+TEST_F(WindowXvfb, AReplayAtFourTimesTheSpeedMakesTheSameCallsInAQuarterOfTheTime) {
+  const std::filesystem::path keys = trace_.string() + ".keys";
+  {
+    std::ifstream in(std::string(RR_SCENARIO_DIR) + "/takeoff_speed10.keys");
+    std::ofstream out(keys);
+    out << in.rdbuf() << "6000 stop\n";
+  }
+  options_.replayPath = keys.string();
+  options_.speed = 4;
+  const int status = run(playGame, [](const WindowFrame&) {});
+  EXPECT_EQ(status, 0);
+  const auto window = traceLines(trace_);
+  const auto replayed = headlessTrace(keys, trace_.string() + ".replay");
+  std::filesystem::remove(keys);
+  EXPECT_EQ(callsOf(window), callsOf(replayed));
+  ASSERT_FALSE(replayed.empty());
+  const double gameUnits = replayed.back().first;  // headless: the game's own time
+  EXPECT_GE(gameUnits, 6000);
+  const double wallUnits = window.back().first;
+  EXPECT_GE(wallUnits, gameUnits / 4 * 0.95) << "faster than four times";
+  EXPECT_LT(wallUnits, gameUnits / 2) << "nowhere near four times as fast";
+}
+
+TEST_F(WindowXvfb, WinClosesTheWindowWithoutWaiting) {
+  bool presented = false;
+  const int status = run(
+      [](Platform& p) {
+        drawSomething(p);
+        p.speaker.tone(100, 1);
+        endProgram(p);
+      },
+      [&](const WindowFrame&) { presented = true; });
+  EXPECT_TRUE(presented);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(lastLine(trace_).substr(lastLine(trace_).find(' ') + 1), "end win");
+}
+
+TEST_F(WindowXvfb, CloseButtonStopsARunningGameAndScreenshotsAreWritten) {
+  // F12 writes into the current directory; --screenshot where it is told.
+  const auto dir = std::filesystem::temp_directory_path() / ("rr-window-shots-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  options_.screenshotPath = (dir / "last.png").string();
+  bool closed = false;
+  const int status = run(
+      [](Platform& p) {
+        drawSomething(p);
+        for (;;) p.speaker.tone(100, 1);
+      },
+      [&](const WindowFrame& frame) {
+        bool exact = false;
+        if (!closed && !blank(sampleRaster(frame, exact))) {
+          closed = true;
+          pushKey(SDLK_F12, KMOD_NONE, nullptr);
+          pushKey(SDLK_PRINTSCREEN, KMOD_NONE, nullptr);
+          pushWindowClose();
+        }
+      });
+  std::filesystem::current_path(cwd);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(lastLine(trace_).substr(lastLine(trace_).find(' ') + 1), "end closed");
+  for (const char* name : {"ramp-rider-001.png", "ramp-rider-002.png", "last.png"})
+    EXPECT_TRUE(std::filesystem::exists(dir / name) && std::filesystem::file_size(dir / name) > 100) << name;
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace rr

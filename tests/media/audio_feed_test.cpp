@@ -1,0 +1,132 @@
+// The hand-over from the game's clock to the device's samples, with a clock
+// the test moves by hand: the device asks for a buffer, the clock has moved on.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "machine/clock.h"
+#include "media/audio_feed.h"
+#include "machine/speaker.h"
+#include "tests/media/audio_signal.h"
+
+namespace rr {
+namespace {
+
+class HandClock : public Clock {
+ public:
+  double time = 0;
+  double now() override { return time; }
+  void waitUntil(double deadline) override { time = std::max(time, deadline); }
+  void waitForInput() override {}
+};
+
+constexpr std::size_t kBuffer = 960;
+constexpr double kBufferUnits = kBuffer / kSamplesPerUnit;
+constexpr double kLatencyUnits = AudioFeed::kLatencySamples / kSamplesPerUnit;
+
+// A device that takes a buffer each time the clock has moved `rate` buffers'
+// worth on (a rate above 1: the device is slow against the clock).
+struct Device {
+  HandClock clock;
+  AudioFeed feed{clock};
+  std::vector<float> heard;
+  std::vector<double> heardAt;  // the clock time each buffer started to play
+
+  void take(double rate = 1) {
+    heardAt.push_back(clock.time);
+    heard.resize(heard.size() + kBuffer);
+    feed.fill(std::span(heard).last(kBuffer));
+    clock.time += kBufferUnits * rate;
+  }
+  // When the device played sample `i`, on the game's clock.
+  double playedAt(std::size_t i) const {
+    const double step = heardAt.size() > 1 ? heardAt[1] - heardAt[0] : kBufferUnits;
+    return heardAt[i / kBuffer] + static_cast<double>(i % kBuffer) * step / kBufferUnits / kSamplesPerUnit;
+  }
+};
+
+TEST(AudioFeed, ToneSoundsAFixedLatencyAfterItsStart) {
+  Device device;
+  device.clock.time = 1000;
+  device.take();
+  device.feed.play(device.clock.time, toneDivisor(114), 16);
+  for (int i = 0; i < 10; ++i) device.take();
+  const auto runs = test::soundRuns(device.heard);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_NEAR(device.playedAt(runs[0].first) - (1000 + kBufferUnits), kLatencyUnits, 1 / kSamplesPerUnit);
+  EXPECT_EQ(static_cast<std::int64_t>(runs[0].end - runs[0].first), audioSampleAt(16));
+}
+
+// Whatever the device's pace against the clock, and after a stall of the
+// device, the game's frames keep sounding a steady latency after their
+// schedule, and no tone is cut or stretched: the difference is taken up in
+// the silences.
+TEST(AudioFeed, FollowsTheClockWithoutTouchingTones) {
+  struct Case {
+    const char* what;
+    double rate;
+    double stallUnits;
+  };
+  for (const Case c : {Case{"in step", 1.0, 0}, Case{"slow device", 1.01, 0},
+                       Case{"fast device", 0.99, 0}, Case{"stalled", 1.0, 600}}) {
+    SCOPED_TRACE(c.what);
+    Device device;
+    std::vector<double> starts;  // of the engine tones
+    std::size_t stalledAt = 0;   // the sample the device stalled on
+    double next = 0;
+    int tone = 0;
+    for (int buffer = 0; buffer < 1500; ++buffer) {
+      if (buffer == 700) {
+        stalledAt = device.heard.size();
+        device.clock.time += c.stallUnits;
+        next = std::max(next, device.clock.time);
+      }
+      // The speaker asks for each tone when the one before it ends.
+      while (next <= device.clock.time) {
+        const bool engine = tone++ % 2 == 0;
+        if (engine) starts.push_back(next);
+        device.feed.play(next, engine ? toneDivisor(40) : 36, engine ? 16 : 32);
+        next += engine ? 16 : 32;
+      }
+      device.take(c.rate);
+    }
+    const auto runs = test::soundRuns(device.heard);
+    ASSERT_GE(runs.size(), starts.size() - 2);
+    double worst = 0;
+    // The last may still be sounding when the recording ends.
+    for (std::size_t i = 0; i + 1 < runs.size(); ++i) {
+      if (c.stallUnits > 0 && runs[i].first <= stalledAt && stalledAt <= runs[i].end) continue;
+      const double heardAt = device.playedAt(runs[i].first);
+      const double start =
+          *std::min_element(starts.begin(), starts.end(), [&](double a, double b) {
+            return std::abs(heardAt - kLatencyUnits - a) < std::abs(heardAt - kLatencyUnits - b);
+          });
+      ASSERT_EQ(static_cast<std::int64_t>(runs[i].end - runs[i].first),
+                audioSampleAt(start + 16) - audioSampleAt(start))
+          << "tone " << i;
+      // Once the feed has had a second to measure the pace.
+      if (heardAt > 600) worst = std::max(worst, std::abs(heardAt - start - kLatencyUnits));
+    }
+    EXPECT_LT(worst * kUnitSeconds, 0.010);
+  }
+}
+
+TEST(AudioFeed, MutingKeepsTheTiming) {
+  Device plain, muted;
+  muted.feed.setMuted(true);
+  for (Device* device : {&plain, &muted}) {
+    device->take();
+    device->feed.play(device->clock.time, toneDivisor(40), 200);
+    for (int i = 0; i < 5; ++i) device->take();
+  }
+  EXPECT_TRUE(std::all_of(muted.heard.begin(), muted.heard.end(), [](float s) { return s == 0; }));
+  muted.feed.setMuted(false);
+  plain.take();
+  muted.take();
+  EXPECT_EQ(std::vector(muted.heard.end() - kBuffer, muted.heard.end()),
+            std::vector(plain.heard.end() - kBuffer, plain.heard.end()));
+}
+
+}  // namespace
+}  // namespace rr

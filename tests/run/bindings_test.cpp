@@ -1,0 +1,65 @@
+#include "run/input_bindings.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace rr {
+namespace {
+
+TEST(Bindings, KeyNames) {
+  for (const char* good : {"6", "p", "/", "space", "f11", "pause", "printscreen", "kp6", "kpenter", "ctrl+m",
+                           "alt+enter", "ctrl+alt+shift+x", "shift+f1"})
+    EXPECT_EQ(keyNameProblem(good), "") << good;
+  const struct {
+    const char* name;
+    const char* problem;
+  } bad[] = {
+      {"", "a key name is empty"},
+      {"ctrl+", "'ctrl+' is not a key name"},
+      {"+", "'+' is not a key name"},
+      {"P", "'P' is not a key name (key names are lower case)"},
+      {"F11", "'F11' is not a key name (key names are lower case)"},
+      {"alt+ctrl+x", "'alt+ctrl+x' is not a key name"},  // modifiers in one order only
+      {"f13", "'f13' is not a key name"},
+      {"é", "'é' is not a key name"},
+      {"ctrl+c", "'ctrl+c' is the break key and stays so"},
+      {"ctrl+pause", "'ctrl+pause' is the break key and stays so"},
+  };
+  for (const auto& c : bad) EXPECT_EQ(keyNameProblem(c.name), c.problem) << c.name;
+}
+
+TEST(Bindings, ButtonNames) {
+  for (const std::string_view name : kButtonNames)
+    EXPECT_EQ(buttonNameProblem(name), name == "guide" ? "'guide' is the break button and stays so" : "") << name;
+  EXPECT_EQ(buttonNameProblem("A"), "'A' is not a gamepad button");
+}
+
+TEST(Bindings, TheDefaultsAreValidAndNoKeyOrButtonDoesTwoThings) {
+  const Bindings b = defaultBindings();
+  std::set<std::string> keys, buttons;
+  for (const Action a : kActions) {
+    EXPECT_EQ(actionNamed(actionName(a)), a);
+    for (const std::string& k : b.keysFor(a)) {
+      EXPECT_EQ(keyNameProblem(k), "") << k;
+      EXPECT_TRUE(keys.insert(k).second) << k;
+      EXPECT_EQ(b.actionOfKey(k), a) << k;
+    }
+    for (const std::string& button : b.buttonsFor(a)) {
+      EXPECT_EQ(buttonNameProblem(button), "") << button;
+      EXPECT_TRUE(buttons.insert(button).second) << button;
+      EXPECT_EQ(b.actionOfButton(button), a) << button;
+    }
+  }
+  EXPECT_FALSE(b.actionOfKey("5"));
+  EXPECT_FALSE(b.actionOfButton("start"));  // Start is a key on the title screens and half of the break
+}
+
+TEST(Bindings, AKeyBoundTwiceDoesTheFirstAction) {
+  Bindings b = defaultBindings();
+  b.keysFor(Action::mute).push_back("6");
+  EXPECT_EQ(b.actionOfKey("6"), Action::throttleUp);
+}
+
+}  // namespace
+}  // namespace rr

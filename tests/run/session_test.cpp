@@ -1,0 +1,496 @@
+// The rules every host shares, on a host of the test's own: a pacer on
+// simulated time whose sleeps run the host's scripted input (keys, breaks,
+// closing) at its times, on the game's thread, so every case is exact.
+#include "run/session.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "machine/clock.h"
+#include "machine/errors.h"
+
+namespace rr {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the host does at a moment of the wall clock, in seconds.
+struct Action {
+  double seconds;
+  std::function<void(Session&)> act;
+};
+
+Action key(double seconds, char c) {
+  return {seconds, [c](Session& s) { s.press(Key::character(static_cast<unsigned char>(c))); }};
+}
+Action pressBreak(double seconds) {
+  return {seconds, [](Session& s) { s.press(Key::breakKey()); }};
+}
+
+class SimulatedPacer : public Pacer {
+ public:
+  double wallUnits() override { return wall_; }
+  bool sleepFor(double seconds) override {
+    if (!pending_) {
+      double until = wall_ + seconds / kUnitSeconds;
+      if (next_ < actions_.size()) until = std::min(until, actions_[next_].seconds / kUnitSeconds);
+      wall_ = until;
+      // Everything due runs now; an idle host that has nothing left to do
+      // closes the run, so a case never hangs.
+      while (next_ < actions_.size() && actions_[next_].seconds / kUnitSeconds <= wall_) actions_[next_++].act(*session_);
+      if (next_ >= actions_.size() && wall_ > kGiveUpUnits) session_->close();
+    }
+    const bool woken = pending_;
+    pending_ = false;
+    return woken;
+  }
+  void wake() override { pending_ = true; }
+
+  static constexpr double kGiveUpUnits = 1e6;
+  std::vector<Action> actions_;
+  std::size_t next_ = 0;
+  Session* session_ = nullptr;
+  double wall_ = 0;
+  bool pending_ = false;
+};
+
+class TestHost : public Host {
+ public:
+  explicit TestHost(bool realTime) : realTime_(realTime) {}
+  void showPicture(const Raster&, std::uint64_t generation, double) override { generations.push_back(generation); }
+  Pacer* pacer() override { return realTime_ ? &pacer_ : nullptr; }
+  void reportHeld(std::string_view hint) override {
+    this->hint = hint;
+    heldAt = pacer_.wall_;
+  }
+  void runEnded() override { endedAt = pacer_.wall_; }
+
+  bool realTime_;
+  SimulatedPacer pacer_;
+  std::vector<std::uint64_t> generations;
+  std::string hint;
+  double heldAt = -1, endedAt = -1;
+};
+
+struct Played {
+  int status = -1;
+  Outcome outcome{Outcome::Kind::closed, {}, {}};
+  std::string errors;
+  std::vector<KeyText> polled;
+  TestHost host{true};
+};
+
+// Plays `game` in a session with the host's actions and answers what came out.
+void play(Played& run, const HostOptions& options, const std::vector<Action>& actions,
+          const std::function<void(Platform&, std::vector<KeyText>&)>& game) {
+  Session session(options, run.host);
+  run.host.pacer_.actions_ = actions;
+  run.host.pacer_.session_ = &session;
+  std::ostringstream errors;
+  ASSERT_TRUE(session.open(errors)) << errors.str();
+  session.play([&](Platform& p) { game(p, run.polled); });
+  run.status = session.finish(errors);
+  run.outcome = session.outcome();
+  run.errors = errors.str();
+}
+
+// The title wait: polls until `breaks` breaks came in as code 3, then the win.
+auto titleWait(int breaks) {
+  return [breaks](Platform& p, std::vector<KeyText>& polled) {
+    p.screen.setGraphicsMode();
+    for (int seen = 0; seen < breaks;) {
+      p.clock.waitForInput();
+      const KeyText key = p.keyboard.poll();
+      if (key.empty()) continue;
+      polled.push_back(key);
+      if (key == "\x03") ++seen;
+    }
+    endProgram(p);
+  };
+}
+
+TEST(Session, ThreeBreaksWithinASecondLeaveAtOnce) {
+  const struct {
+    const char* name;
+    std::vector<double> presses;
+    Outcome::Kind kind;
+  } cases[] = {
+      {"within a second", {1.0, 1.3, 1.6}, Outcome::Kind::closed},
+      {"exactly a second", {1.0, 1.5, 2.0}, Outcome::Kind::closed},
+      {"a little over a second", {1.0, 1.5, 2.01}, Outcome::Kind::win},
+      {"two, then a late one", {1.0, 1.2, 3.0}, Outcome::Kind::win},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Action> actions;
+    for (double t : c.presses) actions.push_back(pressBreak(t));
+    Played run;
+    play(run, {}, actions, titleWait(3));
+    EXPECT_EQ(run.outcome.kind, c.kind);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");  // a burst leaves silently, as closing does
+    EXPECT_EQ(run.polled.size(), c.kind == Outcome::Kind::closed ? 2u : 3u);
+  }
+}
+
+class SessionFiles : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() / ("rr-session-" + std::to_string(::getpid()));
+  void SetUp() override { fs::create_directories(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string write(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return (dir / name).string();
+  }
+};
+
+TEST_F(SessionFiles, ReplayAndDemoIgnoreThePlayersKeysButNotTheBreak) {
+  const std::string replay = write("replay.keys", "1000 x\n");
+  const struct {
+    const char* name;
+    bool demo;
+    std::string replayPath;
+    std::vector<KeyText> polled;
+  } cases[] = {
+      {"play", false, "", {"6", "\x03"}},
+      {"replay", false, replay, {"x", "\x03"}},
+      {"demo", true, "", {" ", "\x03"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostOptions options;
+    options.demo = c.demo;
+    options.replayPath = c.replayPath;
+    Played run;
+    // The scripted key comes at 1000 units (about 1.7 s); the player's at 0.5 s.
+    play(run, options, {key(0.5, '6'), pressBreak(2.5)}, titleWait(1));
+    EXPECT_EQ(run.polled, c.polled);
+    EXPECT_EQ(run.outcome.kind, Outcome::Kind::win);
+  }
+}
+
+void drawThen(Platform& p, const std::function<void(Platform&)>& end) {
+  p.screen.setGraphicsMode();
+  p.screen.line(0, 100, 319, 100, 2);
+  p.speaker.tone(100, 1);
+  end(p);
+}
+
+TEST(Session, AReportStaysOnScreenUntilAKey) {
+  const struct {
+    const char* name;
+    std::function<void(Platform&)> end;
+    std::vector<Action> actions;
+    bool held;
+    int status;
+    const char* said;
+  } cases[] = {
+      {"fatal error, then a key", [](Platform& p) { p.speaker.tone(10, 1); }, {key(5.0, 'x')}, true, 1,
+       "ramp-rider: Illegal function call at address 0C4A:2204\n"},
+      {"break, then the break again", [](Platform& p) { for (;;) p.speaker.tone(100, 1); },
+       {pressBreak(1.0), pressBreak(5.0)}, true, 0, "ramp-rider: *Break*\n"},
+      {"fatal error, then closed", [](Platform& p) { p.speaker.tone(10, 1); },
+       {{5.0, [](Session& s) { s.close(); }}}, true, 1, "ramp-rider: Illegal function call at address 0C4A:2204\n"},
+      {"win: nothing held", [](Platform& p) { endProgram(p); }, {key(5.0, 'x')}, false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Played run;
+    play(run, {}, c.actions, [&](Platform& p, std::vector<KeyText>&) { drawThen(p, c.end); });
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.errors, c.said);
+    EXPECT_EQ(run.host.hint, c.held ? "Press a key to leave" : "");
+    if (c.held) {
+      EXPECT_LT(run.host.heldAt, 5.0 / kUnitSeconds);
+      EXPECT_EQ(run.host.endedAt, 5.0 / kUnitSeconds);  // ended by the last action, not before
+    } else {
+      EXPECT_LT(run.host.endedAt, 5.0 / kUnitSeconds);
+    }
+    ASSERT_FALSE(run.host.generations.empty());  // the final picture was shown
+  }
+}
+
+TEST(Session, HeadlessNeverHoldsAReport) {
+  Played run;
+  run.host.realTime_ = false;
+  play(run, {}, {}, [](Platform& p, std::vector<KeyText>&) { drawThen(p, [](Platform& q) { q.speaker.tone(10, 1); }); });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.host.hint, "");
+}
+
+// What an observer (a video exporter) gets: every picture and the whole
+// tone schedule, beside the host, which gets the same.
+struct Watcher : RunObserver, ToneSink {
+  void showPicture(const Raster&, std::uint64_t generation, double gameTime) override {
+    pictures.push_back({generation, gameTime});
+  }
+  ToneSink* toneSink() override { return this; }
+  void play(double start, int divisor, int units) override {
+    tones.push_back("play " + std::to_string(start) + " " + std::to_string(divisor) + " " + std::to_string(units));
+  }
+  void silence(double at) override { tones.push_back("silence " + std::to_string(at)); }
+  std::vector<std::pair<std::uint64_t, double>> pictures;
+  std::vector<std::string> tones;
+};
+
+struct WatchedHost : TestHost, ToneSink {
+  WatchedHost() : TestHost(false) {}
+  ToneSink* toneSink() override { return &watcher; }
+  void play(double, int, int) override {}
+  void silence(double) override {}
+  Watcher watcher;
+};
+
+TEST(Session, AnObserverSeesThePicturesAndTheTonesTheHostGets) {
+  WatchedHost host;
+  Watcher exporter;
+  Session session({}, host);
+  std::ostringstream errors;
+  ASSERT_TRUE(session.open(errors));
+  session.addObserver(exporter);
+  session.play([](Platform& p) {
+    p.screen.setGraphicsMode();
+    p.speaker.tone(100, 1);
+    p.screen.plot(1, 1, 3);
+    p.speaker.tone(200, 2);
+    endProgram(p);
+  });
+  EXPECT_EQ(exporter.tones, host.watcher.tones);
+  EXPECT_EQ(exporter.tones.size(), 3u) << "two tones and the silence at the end";
+  ASSERT_EQ(exporter.pictures.size(), host.generations.size());
+  ASSERT_GE(exporter.pictures.size(), 2u);
+  EXPECT_EQ(exporter.pictures[0].second, 0);   // before the first tone
+  EXPECT_EQ(exporter.pictures[1].second, 32);  // the point, before the second
+}
+
+std::string lastLine(const fs::path& path) {
+  std::ifstream in(path);
+  std::string line, last;
+  while (std::getline(in, line)) last = line;
+  return last;
+}
+
+// Every output is tried, in order, whatever became of the ones before; any
+// that fails at the end gives status 2, whatever the ending; a signal gives
+// 128 + N.
+TEST_F(SessionFiles, OutputsAndExitStatuses) {
+  struct Case {
+    const char* name;
+    std::function<void(Platform&, Session&)> game;
+    bool screenshotFails;
+    int status;
+    const char* endLine;
+  };
+  const Case cases[] = {
+      {"win", [](Platform& p, Session&) { endProgram(p); }, false, 0, "end win"},
+      {"fatal", [](Platform& p, Session&) { p.speaker.tone(10, 1); }, false, 1, "end fatal \"Illegal function call\""},
+      {"signal", [](Platform& p, Session& s) { s.endBySignal(SIGTERM); for (;;) p.speaker.tone(100, 1); }, false,
+       128 + SIGTERM, "end closed"},
+      {"win, screenshot fails", [](Platform& p, Session&) { endProgram(p); }, true, 2, "end win"},
+      {"fatal, screenshot fails", [](Platform& p, Session&) { p.speaker.tone(10, 1); }, true, 2,
+       "end fatal \"Illegal function call\""},
+      {"signal, screenshot fails", [](Platform& p, Session& s) { s.endBySignal(SIGHUP); for (;;) p.speaker.tone(100, 1); },
+       true, 2, "end closed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir / "trace");
+    fs::remove(dir / "game.keys");
+    HostOptions options;
+    options.tracePath = (dir / "trace").string();
+    options.recordPath = (dir / "game.keys").string();
+    // /dev/full passes the check at the start and fails at the write.
+    options.screenshotPath = c.screenshotFails ? "/dev/full" : (dir / "last.png").string();
+    TestHost host(false);
+    Session session(options, host);
+    std::ostringstream errors;
+    ASSERT_TRUE(session.open(errors));
+    session.play([&](Platform& p) {
+      p.screen.setGraphicsMode();
+      c.game(p, session);
+    });
+    EXPECT_EQ(session.finish(errors), c.status);
+    const std::string trace = lastLine(dir / "trace");
+    EXPECT_EQ(trace.substr(trace.find(' ') + 1), c.endLine);
+    EXPECT_TRUE(fs::exists(dir / "game.keys")) << "the recording was not kept";
+    // A run that ended without the game's own ending closes its recording
+    // with a stop line, so that its replay ends there too.
+    const std::string recorded = lastLine(dir / "game.keys");
+    EXPECT_EQ(recorded.size() > 5 && recorded.substr(recorded.size() - 5) == " stop", c.endLine == std::string("end closed"))
+        << recorded;
+    EXPECT_EQ(fs::exists(dir / "last.png"), !c.screenshotFails);
+    EXPECT_EQ(errors.str().find("ramp-rider: /dev/full: No space left on device") != std::string::npos,
+              c.screenshotFails)
+        << errors.str();
+    fs::remove(dir / "last.png");
+  }
+}
+
+TEST_F(SessionFiles, BadInputStopsBeforeTheRun) {
+  const struct {
+    const char* name;
+    HostOptions options;
+    const char* said;
+  } cases[] = {
+      {"key script", [&] { HostOptions o; o.keysPath = write("bad.keys", "0 nonsense\n"); return o; }(),
+       "ramp-rider: " },
+      {"replay", [&] { HostOptions o; o.replayPath = (dir / "missing.keys").string(); return o; }(),
+       "missing.keys: No such file or directory"},
+      {"trace in a missing folder", [&] { HostOptions o; o.tracePath = (dir / "none" / "t").string(); return o; }(),
+       "none/t"},
+      {"recording over its own replay", [&] {
+         HostOptions o;
+         o.replayPath = write("game.keys", "0 space\n");
+         o.recordPath = o.replayPath;
+         return o;
+       }(), "--record"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestHost host(false);
+    Session session(c.options, host);
+    std::ostringstream errors;
+    EXPECT_FALSE(session.open(errors));
+    EXPECT_EQ(errors.str().rfind("ramp-rider: ", 0), 0u) << errors.str();
+    EXPECT_NE(errors.str().find(c.said), std::string::npos) << errors.str();
+  }
+}
+
+}  // namespace
+}  // namespace rr
+
+namespace rr {
+namespace {
+
+// Every tone the speaker schedules, with the wall time it was scheduled at.
+class ToneHost : public TestHost {
+ public:
+  ToneHost() : TestHost(true), log_(pacer_) {}
+  ToneSink* toneSink() override { return &log_; }
+  struct Entry {
+    double start;
+    int divisor;
+    int units;
+    double wall;
+  };
+  const std::vector<Entry>& tones() const { return log_.entries; }
+
+ private:
+  class Log : public ToneSink {
+   public:
+    explicit Log(SimulatedPacer& pacer) : pacer_(pacer) {}
+    void play(double start, int divisor, int units) override { entries.push_back({start, divisor, units, pacer_.wall_}); }
+    void silence(double) override {}
+    std::vector<Entry> entries;
+
+   private:
+    SimulatedPacer& pacer_;
+  };
+  Log log_;
+};
+
+// Forty tones of two ticks, then the win; the host's actions on the way.
+std::vector<ToneHost::Entry> tonesWith(const std::vector<Action>& actions, bool& paused) {
+  ToneHost host;
+  Session session({}, host);
+  host.pacer_.actions_ = actions;
+  host.pacer_.session_ = &session;
+  std::ostringstream errors;
+  EXPECT_TRUE(session.open(errors)) << errors.str();
+  session.play([](Platform& p) {
+    for (int i = 0; i < 40; ++i) p.speaker.tone(400 + 10 * i, 2);
+    endProgram(p);
+  });
+  paused = session.paused();
+  EXPECT_EQ(session.finish(errors), 0);
+  return host.tones();
+}
+
+Action pauseAt(double seconds, bool on) {
+  return {seconds, [on](Session& s) { s.setPaused(on); }};
+}
+
+TEST(SessionPause, ThePauseShiftsTheToneScheduleByItsLengthAndNothingElse) {
+  bool paused = false;
+  const auto plain = tonesWith({}, paused);
+  ASSERT_EQ(plain.size(), 40u);
+  const double from = 0.8, to = 3.3;  // seconds: a pause in the middle of the tones
+  const auto withPause = tonesWith({pauseAt(from, true), pauseAt(to, false)}, paused);
+  EXPECT_FALSE(paused);
+  ASSERT_EQ(withPause.size(), plain.size());
+  int after = 0;
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    // The same tones at the same times of the game's schedule ...
+    EXPECT_EQ(withPause[i].start, plain[i].start) << "tone " << i;
+    EXPECT_EQ(withPause[i].divisor, plain[i].divisor);
+    EXPECT_EQ(withPause[i].units, plain[i].units);
+    // ... each requested when it was, or exactly the pause's length later.
+    const bool later = plain[i].wall * kUnitSeconds >= from;
+    after += later;
+    EXPECT_NEAR(withPause[i].wall - plain[i].wall, later ? (to - from) / kUnitSeconds : 0.0, 1e-6) << "tone " << i;
+  }
+  EXPECT_GT(after, 5);
+  EXPECT_LT(after, 35);
+}
+
+TEST(SessionPause, ASpeedMakesTheWaitsShorterAndTheScheduleTheSame) {
+  bool paused = false;
+  const auto plain = tonesWith({}, paused);
+  for (const double speed : {0.5, 2.0, 4.0, 8.0}) {
+    const auto fast = tonesWith({{0.0, [speed](Session& s) { s.setSpeed(speed); }}}, paused);
+    ASSERT_EQ(fast.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      EXPECT_EQ(fast[i].start, plain[i].start) << speed << "x, tone " << i;
+      EXPECT_NEAR(fast[i].wall * speed, plain[i].wall, 1e-6) << speed << "x, tone " << i;
+    }
+  }
+}
+
+TEST(SessionPause, AHeadlessRunHasNoPauseNorSpeed) {
+  TestHost host(false);
+  Session session({}, host);
+  std::ostringstream errors;
+  ASSERT_TRUE(session.open(errors));
+  session.setPaused(true);
+  session.setSpeed(4);
+  EXPECT_FALSE(session.paused());
+  EXPECT_EQ(session.speed(), 1);
+}
+
+}  // namespace
+}  // namespace rr
+
+namespace rr {
+namespace {
+
+// A close that comes with a pause (the window loses the focus as a signal
+// arrives) shares one wake-up with it: the wait must end then and there,
+// not sleep on through the pause.
+TEST(SessionPause, ACloseThatComesWithAPauseEndsTheRunAtOnce) {
+  ToneHost host;
+  Session session({}, host);
+  host.pacer_.actions_ = {{0.8, [](Session& s) {
+                             s.setPaused(true);
+                             s.close();
+                           }}};
+  host.pacer_.session_ = &session;
+  std::ostringstream errors;
+  ASSERT_TRUE(session.open(errors)) << errors.str();
+  session.play([](Platform& p) {
+    for (int i = 0; i < 40; ++i) p.speaker.tone(400 + 10 * i, 2);
+    endProgram(p);
+  });
+  EXPECT_LT(host.pacer_.wall_ * kUnitSeconds, 1.0);
+  session.finish(errors);
+}
+
+}  // namespace
+}  // namespace rr

@@ -6,7 +6,7 @@ find_program(NODE node)
 if(NOT NODE OR NOT EXISTS "${JS}")
   message(FATAL_ERROR "node or ${JS} is missing (make web)")
 endif()
-include(${CMAKE_CURRENT_LIST_DIR}/../play_scenarios.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../play_scenarios.cmake)
 set(failures 0)
 play_scenarios("${NODE};${JS}" OFF failures)
 

@@ -56,11 +56,14 @@ std::string modeOptions(unsigned modes) {
   return text;
 }
 
+// One of the table's speeds, or "1/2", with or without an "x" after it.
 std::optional<double> speedNamed(std::string value) {
   if (value.ends_with('x')) value.pop_back();
-  const std::pair<const char*, double> speeds[] = {{"0.5", 0.5}, {"1/2", 0.5}, {"1", 1}, {"2", 2}, {"4", 4}, {"8", 8}};
-  for (const auto& [name, speed] : speeds)
-    if (value == name) return speed;
+  if (value == "1/2") return 0.5;
+  for (const std::string_view name : optionValues(OptionId::speed)) {
+    double speed = 0;
+    if (value == name && std::from_chars(name.data(), name.data() + name.size(), speed).ec == std::errc{}) return speed;
+  }
   return std::nullopt;
 }
 

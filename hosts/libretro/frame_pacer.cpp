@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include "machine/clock.h"
 
@@ -14,12 +16,17 @@ double FramePacer::wallUnits() {
 
 void FramePacer::wake() {
   std::lock_guard lock(mutex_);
+  // The game's own wakes (a scripted key it was given, a silenced speaker)
+  // bring it nothing new: its next wait runs its full length, as on the
+  // virtual clock, and a script plays here as it plays headless.
+  if (std::this_thread::get_id() == game_) return;
   woken_ = true;
   changed_.notify_all();
 }
 
 bool FramePacer::sleepFor(double seconds) {
   std::unique_lock lock(mutex_);
+  game_ = std::this_thread::get_id();
   // A wait asks for whole units; rounding up never lets it end short of them.
   const auto ticks = static_cast<std::int64_t>(std::ceil(seconds / kUnitSeconds * kTicksPerUnit));
   const std::int64_t target = wall_ + std::max<std::int64_t>(ticks, 0);
@@ -30,12 +37,13 @@ bool FramePacer::sleepFor(double seconds) {
     }
     if (wall_ >= target) return false;
     if (!due_.empty() && due_.front().at <= wall_) {
-      const Key key = due_.front().key;
-      due_.pop_front();
+      std::vector<Key> keys;
+      for (; !due_.empty() && due_.front().at <= wall_; due_.pop_front()) keys.push_back(due_.front().key);
       lock.unlock();
-      press_(key);  // wakes this wait, as a key does any wait
+      for (const Key& key : keys) press_(key);
       lock.lock();
-      continue;
+      woken_ = false;
+      return true;  // keys end any wait
     }
     std::int64_t next = std::min(target, limit_);
     if (!due_.empty()) next = std::min(next, due_.front().at);

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "machine/key.h"
 #include "run/host.h"
@@ -48,6 +49,7 @@ class FramePacer : public Pacer {
   std::condition_variable changed_;
   std::int64_t wall_ = 0;   // ticks
   std::int64_t limit_ = 0;  // ticks: the end of the frames run
+  std::thread::id game_;  // the thread that waits
   bool woken_ = false;
   bool waiting_ = false;  // the game waits at the limit
   bool ended_ = false;

@@ -18,7 +18,9 @@ HostOptions optionsFor(const CoreRun::Start& start) {
 }  // namespace
 
 CoreRun::CoreRun(const HostOptions& options)
-    : demo_(options.demo), pacer_([this](const Key& key) { session_.press(key); }), session_(options, *this) {}
+    : demo_(options.demo),
+      pacer_([this](const Key& key) { session_.press(key); }, [this] { takePicture(); }),
+      session_(options, *this) {}
 
 std::unique_ptr<CoreRun> CoreRun::start(const Start& start, std::string& error) {
   std::unique_ptr<CoreRun> run(new CoreRun(optionsFor(start)));
@@ -31,6 +33,7 @@ std::unique_ptr<CoreRun> CoreRun::start(const Start& start, std::string& error) 
   CoreRun& self = *run;
   self.game_ = std::thread([&self] {
     self.session_.play(gameFor(self.demo_));
+    self.takePicture();  // the last picture, with its report
     self.pacer_.ended();
   });
   self.pacer_.runTo(0);  // the game's start, before any time passes
@@ -63,9 +66,17 @@ void CoreRun::replay(const std::vector<FrameKey>& keys, std::uint64_t frames) {
   if (frames_ >= 1) tones_.render(static_cast<std::int64_t>(frames_ - 1) * kSamplesPerFrame, {});
 }
 
+// The game publishes at the start of a wait and draws nothing until the wait
+// ends, so while it waits at the frame's end the raster is the one published.
 void CoreRun::showPicture(const Raster& raster, std::uint64_t generation, double) {
-  picture_ = raster;
-  generation_ = generation;
+  published_ = &raster;
+  publishedGeneration_ = generation;
+}
+
+void CoreRun::takePicture() {
+  if (!published_ || publishedGeneration_ == generation_) return;
+  picture_ = *published_;
+  generation_ = publishedGeneration_;
 }
 
 void CoreRun::lastFrameSound(std::span<float, kSamplesPerFrame> out) {

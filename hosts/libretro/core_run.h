@@ -57,6 +57,7 @@ class CoreRun : private Host, private ToneSink {
 
  private:
   explicit CoreRun(const HostOptions& options);
+  void takePicture();
 
   // Host
   Pacer* pacer() override { return &pacer_; }
@@ -74,6 +75,10 @@ class CoreRun : private Host, private ToneSink {
   std::thread game_;
   std::uint64_t frames_ = 0;
   std::vector<FrameKey> keys_;
+  // The screen's raster as last published, copied only when a frame ends on
+  // it (a replay would otherwise copy every picture of the game).
+  const Raster* published_ = nullptr;
+  std::uint64_t publishedGeneration_ = 0;
   Raster picture_{};
   std::uint64_t generation_ = 0;
   ToneRenderer tones_;

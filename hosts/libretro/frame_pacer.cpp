@@ -51,6 +51,7 @@ bool FramePacer::sleepFor(double seconds) {
       wall_ = next;
       continue;
     }
+    stopping_at_limit_();
     waiting_ = true;
     changed_.notify_all();
     changed_.wait(lock, [&] { return stopping_ || woken_ || limit_ > wall_; });

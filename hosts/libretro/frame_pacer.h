@@ -27,7 +27,10 @@ inline constexpr int kFramesPerSecond = 60;
 class FramePacer : public Pacer {
  public:
   // How a key reaches the session (called on the game's thread).
-  explicit FramePacer(std::function<void(const Key&)> press) : press_(std::move(press)) {}
+  // `stopping` runs on the game's thread each time it comes to wait at the
+  // end of the frames run, before the frontend may look at the run.
+  FramePacer(std::function<void(const Key&)> press, std::function<void()> stopping)
+      : press_(std::move(press)), stopping_at_limit_(std::move(stopping)) {}
 
   double wallUnits() override;
   bool sleepFor(double seconds) override;
@@ -45,6 +48,7 @@ class FramePacer : public Pacer {
 
  private:
   std::function<void(const Key&)> press_;
+  std::function<void()> stopping_at_limit_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::int64_t wall_ = 0;   // ticks

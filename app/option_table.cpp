@@ -12,6 +12,7 @@
 
 #include "machine/clock.h"
 #include "machine/virtual_clock.h"
+#include "run/speeds.h"
 
 namespace rr {
 namespace {
@@ -89,7 +90,7 @@ constexpr std::array kOptions{
     OptionDoc{.id = OptionId::scanlines, .group = G::option, .name = "--scanlines",
               .help = "darken every other line of the picture, like a monitor's scan lines", .modes = inWindow},
     OptionDoc{.id = OptionId::speed, .group = G::option, .name = "--speed", .valueName = "X",
-              .help = "play a replay or the demo X times as fast: 0.5, 1, 2, 4 or 8",
+              .help = "play a replay or the demo X times as fast:",
               .more = "The game's own timing is unchanged; only its clock follows the wall clock faster or slower. "
                       "The sound is off away from 1.",
               .modes = inRealtime},
@@ -194,6 +195,7 @@ std::string helpLine(const OptionDoc& o) {
   if (o.group == G::option && o.modes != inEveryMode) text = modeNames(o.modes) + ": ";
   text += o.help;
   if (o.id == OptionId::stopAt) text += " (" + stopAtDefault() + ")";
+  if (o.id == OptionId::speed) text += " " + speedChoices();
   return text;
 }
 

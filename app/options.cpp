@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/option_table.h"
+#include "run/speeds.h"
 
 namespace rr {
 namespace {
@@ -56,17 +57,6 @@ std::string modeOptions(unsigned modes) {
   return text;
 }
 
-// One of the table's speeds, or "1/2", with or without an "x" after it.
-std::optional<double> speedNamed(std::string value) {
-  if (value.ends_with('x')) value.pop_back();
-  if (value == "1/2") return 0.5;
-  for (const std::string_view name : optionValues(OptionId::speed)) {
-    double speed = 0;
-    if (value == name && std::from_chars(name.data(), name.data() + name.size(), speed).ec == std::errc{}) return speed;
-  }
-  return std::nullopt;
-}
-
 // Stores an option's value in the options; answers an error text or "".
 std::string store(OptionId id, const std::string& value, HostOptions& o) {
   long long number = 0;
@@ -111,7 +101,7 @@ std::string store(OptionId id, const std::string& value, HostOptions& o) {
       break;
     case OptionId::speed:
       if (const auto speed = speedNamed(value)) o.speed = *speed;
-      else return "--speed: '" + value + "' is not 0.5, 1, 2, 4 or 8";
+      else return "--speed: '" + value + "' is not " + speedChoices();
       break;
     default: break;
   }

@@ -144,6 +144,7 @@ int WindowHost::run(const GameFunction& game) {
     std::cerr << "ramp-rider: " << error << '\n';
     return 2;
   }
+  if (!display_.notice().empty()) std::cerr << "ramp-rider: " << display_.notice() << '\n';
   wakeEvent_ = SDL_RegisterEvents(1);
   if (wakeEvent_ == static_cast<Uint32>(-1)) {
     std::cerr << "ramp-rider: " << SDL_GetError() << '\n';

@@ -121,6 +121,7 @@ class WindowHost : public RealtimeHost {
   Uint32 wakeEvent_ = 0;
   EventWait wait_;
   std::thread game_;
+  const GameFunction* gameFunction_ = nullptr;
   Uint64 lastDisplayInput_ = 0;
   Raster picture_{};
   bool dirty_ = true;
@@ -140,6 +141,9 @@ int WindowHost::run(const GameFunction& game) {
   // Watched from before the window shows: a signal that comes while the
   // window, the sound or the pads are still opening ends the run in order.
   posix::SignalWatch signals([this](int signal) { session_->endBySignal(signal); });
+  // From before the window opens: it may be lost while it opens.
+  gameFunction_ = &game;
+  watchX11Loss([this] { endForLostDisplay(); });
   if (const std::string error = display_.open(options_); !error.empty()) {
     std::cerr << "ramp-rider: " << error << '\n';
     return 2;
@@ -156,7 +160,6 @@ int WindowHost::run(const GameFunction& game) {
   SDL_StartTextInput();
   gamepads_.open();  // a build of SDL without game controllers still plays with the keys
   wait_.open(display_.window(), wakeEvent_);
-  watchX11Loss([this] { endForLostDisplay(); });
   game_ = std::thread([&] { session_->play(game); });
 
   while (!runIsOver()) {
@@ -191,6 +194,7 @@ void WindowHost::endForLostDisplay() {
   sayDisplayLost();
   session_->endBySignal(SIGHUP);
   if (game_.joinable()) game_.join();
+  else session_->play(*gameFunction_);  // not started yet: it ends at once and writes the outputs
   std::_Exit(session_->finish(std::cerr));
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <locale>
+#include <sstream>
 #include <optional>
 
 #include "app/option_table.h"
@@ -61,8 +63,11 @@ std::optional<double> speedNamed(std::string value) {
   if (value.ends_with('x')) value.pop_back();
   if (value == "1/2") return 0.5;
   for (const std::string_view name : optionValues(OptionId::speed)) {
+    if (value != name) continue;
+    std::istringstream number(value);
+    number.imbue(std::locale::classic());  // "0.5" whatever the player's locale
     double speed = 0;
-    if (value == name && std::from_chars(name.data(), name.data() + name.size(), speed).ec == std::errc{}) return speed;
+    if (number >> speed) return speed;
   }
   return std::nullopt;
 }

@@ -50,6 +50,8 @@ class WindowDisplay {
   // A line of text over the middle of the picture ("" for none), drawn in the
   // window only: the raster and screenshots never see it.
   void setOverlay(const std::string& text);
+  // A line of text near the foot of the picture ("" for none), drawn as the overlay is.
+  void setNotice(const std::string& text);
   void toggleFullscreen();
   // Adds a hint to the window's title ("RAMP-RIDER: Press a key to leave").
   void setTitleHint(const std::string& hint);
@@ -64,7 +66,10 @@ class WindowDisplay {
   bool draw(int first, int last, int firstX, int lastX);
   // Black around the picture.
   void fillBorders();
-  void drawOverlay();
+  // The overlay and the notice: black boxes with text in the monitor's
+  // brightest colour (shade), drawn over the picture after each present.
+  void drawOverlays();
+  void drawTextBox(const std::string& text, bool atFoot);
   void markAllStale();
 
   // The raster columns of a row that the window does not show yet.
@@ -87,6 +92,7 @@ class WindowDisplay {
   bool checkWindowSize_ = true;
   PictureScaler scaler_;
   std::string overlay_;
+  std::string notice_;
   Raster pixels_{};
   std::array<Span, kScreenHeight> stale_{};
   std::vector<SDL_Rect> rects_;  // kept: a present allocates nothing

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "media/png_writer.h"
+#include "sys/quiet_standard_error.h"
 #include "sys/stop_signals.h"
 #include "present/realtime_host.h"
 #include "run/session.h"
@@ -46,6 +47,16 @@ constexpr int kSdlWaitMs = 250;
 
 // Three break presses within this time leave the program at once.
 constexpr Uint64 kBreakBurstMs = 1000;
+// How long a notice (a screenshot saved, the sound off) stays over the picture.
+constexpr Uint64 kNoticeMs = 2500;
+
+// SDL's video start-up: the libraries it tries (Wayland's client library
+// first) write their own complaints to standard error; the game reports what
+// SDL answers, once, in its own words.
+int initVideo() {
+  posix::QuietStandardError quiet;
+  return SDL_InitSubSystem(SDL_INIT_VIDEO);
+}
 
 // SDL falls back to its invisible offscreen driver when no window system
 // answers; a window there would be a game nobody sees.
@@ -63,7 +74,7 @@ struct SdlVideo {
     // The run's signals are the session's (sys/stop_signals.h), as in every mode.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!displayNamed()) error = missingDisplayHere();
-    else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) error = SDL_GetError();
+    else if (initVideo() != 0) error = SDL_GetError();
     else if (invisibleDriver()) {
       const char* x11 = std::getenv("DISPLAY");
       const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -104,6 +115,10 @@ class WindowHost : public RealtimeHost {
   bool scripted() const { return options_.demo || !options_.replayPath.empty(); }
   std::string speedText() const { return rr::speedText(session_->speed()); }
   void saveScreenshot();
+  // A line over the picture for a moment, in the monitor's colours.
+  void notify(const std::string& text);
+  // The title: the held report's hint, or the states that last (paused, the speed, the sound off).
+  void updateTitle();
   void presentIfChanged();
   // A new picture or the held report from the game's thread.
   void takeGameNews();
@@ -129,6 +144,8 @@ class WindowHost : public RealtimeHost {
   bool soundOff_ = false;       // the player's own mute
   bool swallowText_ = false;    // the text of a key that did its binding
   bool pausedByFocus_ = false;
+  bool noDeviceSaid_ = false;   // "no sound device" went to standard error
+  Uint64 noticeUntil_ = 0;      // when the notice over the picture goes (0: none)
 };
 
 int WindowHost::run(const GameFunction& game) {
@@ -148,8 +165,9 @@ int WindowHost::run(const GameFunction& game) {
   }
   audio_ = AudioOutput::open(session_->scheduleClock(), options_.mute, std::cerr);
   soundOff_ = options_.mute;
+  noDeviceSaid_ = !audio_ && !options_.mute;  // the opening said so
   updateSound();
-  if (session_->speed() != 1) display_.setTitleHint(speedText());
+  updateTitle();
   SDL_StartTextInput();
   gamepads_.open();  // a build of SDL without game controllers still plays with the keys
   wait_.open(display_.window(), wakeEvent_);
@@ -157,6 +175,11 @@ int WindowHost::run(const GameFunction& game) {
 
   while (!runIsOver()) {
     if (wait_.takeWake()) takeGameNews();
+    if (noticeUntil_ && SDL_GetTicks64() >= noticeUntil_) {
+      noticeUntil_ = 0;
+      display_.setNotice("");
+      dirty_ = true;
+    }
     presentIfChanged();
     // The display's events after the present: whatever it read while
     // presenting is taken before the loop sleeps.
@@ -181,6 +204,10 @@ int WindowHost::sleepLimitMs() const {
   if (gamepads_.any()) limit = kPadWaitMs;
   else if (SDL_GetTicks64() - lastDisplayInput_ < kSettleMs) limit = kSettleWaitMs;
   if (!wait_.ownSleep()) limit = std::min(limit, kSdlWaitMs);
+  if (noticeUntil_) {
+    const Uint64 now = SDL_GetTicks64();
+    limit = std::min<Uint64>(static_cast<Uint64>(limit), noticeUntil_ > now ? noticeUntil_ - now : 0);
+  }
   if (const auto deadline = repeat_.deadline()) {
     const Uint64 now = SDL_GetTicks64();
     limit = std::min<Uint64>(static_cast<Uint64>(limit), *deadline > now ? *deadline - now : 0);
@@ -197,7 +224,7 @@ void WindowHost::takeGameNews() {
     // The report stays in the window until a key or the close button.
     hinted_ = true;
     repeat_.stop();
-    display_.setTitleHint(Session::kHint);
+    updateTitle();
     dirty_ = true;
   }
 }
@@ -210,6 +237,7 @@ void WindowHost::presentIfChanged() {
     WindowFrame frame;
     frame.pixels = display_.readBack(frame.width, frame.height);
     frame.ending = hinted_;
+    if (const char* title = SDL_GetWindowTitle(display_.window())) frame.title = title;
     probe_.presented(frame);
   }
 }
@@ -329,7 +357,7 @@ void WindowHost::setPaused(bool paused) {
   if (paused) repeat_.stop();
   updateSound();
   display_.setOverlay(session_->paused() ? "PAUSED - P goes on" : "");
-  display_.setTitleHint(session_->paused() ? "paused" : (session_->speed() != 1 ? speedText() : ""));
+  updateTitle();
   dirty_ = true;
 }
 
@@ -338,7 +366,7 @@ void WindowHost::changeSpeed(bool faster) {
   session_->setSpeed(faster ? PlaybackTimeline::faster(now) : PlaybackTimeline::slower(now));
   updateSound();
   std::cerr << "ramp-rider: " << speedText() << '\n';
-  display_.setTitleHint(session_->speed() != 1 ? speedText() : "");
+  updateTitle();
 }
 
 void WindowHost::updateSound() {
@@ -396,8 +424,12 @@ void WindowHost::command(KeyCommand command) {
         soundOff_ = !soundOff_;
         updateSound();
         std::cerr << "ramp-rider: sound " << (soundOff_ ? "off" : "on") << '\n';
+        notify(soundOff_ ? "SOUND OFF" : "SOUND ON");
+        updateTitle();
       } else {
-        std::cerr << "ramp-rider: there is no sound device\n";
+        if (!noDeviceSaid_) std::cerr << "ramp-rider: there is no sound device\n";
+        noDeviceSaid_ = true;
+        notify("NO SOUND DEVICE");
       }
       break;
     case KeyCommand::toggleFullscreen:
@@ -414,11 +446,30 @@ void WindowHost::saveScreenshot() {
   const std::string error = writePng(path.string(), picture_);
   if (!error.empty()) {
     std::cerr << "ramp-rider: " << error << '\n';
+    notify("SCREENSHOT NOT SAVED");
     return;
   }
-  std::error_code ignored;
-  const std::filesystem::path shown = std::filesystem::absolute(path, ignored);
-  std::cerr << "ramp-rider: screenshot written to " << (shown.empty() ? path : shown).string() << '\n';
+  std::cerr << "ramp-rider: screenshot written to " << shownPath(path).string() << '\n';
+  notify("SCREENSHOT SAVED");
+}
+
+void WindowHost::notify(const std::string& text) {
+  display_.setNotice(text);
+  noticeUntil_ = SDL_GetTicks64() + kNoticeMs;
+  dirty_ = true;
+}
+
+void WindowHost::updateTitle() {
+  if (hinted_) {
+    display_.setTitleHint(std::string(Session::kHint));
+    return;
+  }
+  std::string states;
+  auto add = [&](const std::string& state) { states += (states.empty() ? "" : ", ") + state; };
+  if (session_->paused()) add("paused");
+  if (session_->speed() != 1) add(speedText());
+  if (soundOff_ && audio_) add("sound off");
+  display_.setTitleHint(states);
 }
 
 }  // namespace
@@ -426,7 +477,7 @@ void WindowHost::saveScreenshot() {
 bool displayAvailable() {
   if (!displayNamed()) return false;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (initVideo() != 0) return false;
   const bool displays = SDL_GetNumVideoDisplays() > 0 && !invisibleDriver();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return displays;

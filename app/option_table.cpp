@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cmath>
+#include <locale>
+#include <sstream>
 #include <ostream>
 #include <stdexcept>
 #include <vector>
@@ -12,6 +14,7 @@
 
 #include "machine/clock.h"
 #include "machine/virtual_clock.h"
+#include "run/speeds.h"
 
 namespace rr {
 namespace {
@@ -89,7 +92,7 @@ constexpr std::array kOptions{
     OptionDoc{.id = OptionId::scanlines, .group = G::option, .name = "--scanlines",
               .help = "darken every other line of the picture, like a monitor's scan lines", .modes = inWindow},
     OptionDoc{.id = OptionId::speed, .group = G::option, .name = "--speed", .valueName = "X",
-              .help = "play a replay or the demo X times as fast: 0.5, 1, 2, 4 or 8",
+              .help = "play a replay or the demo X times as fast:",
               .more = "The game's own timing is unchanged; only its clock follows the wall clock faster or slower. "
                       "The sound is off away from 1.",
               .modes = inRealtime},
@@ -141,9 +144,6 @@ constexpr std::array kEndingSignals{SignalName{SIGHUP, "SIGHUP"},   SignalName{S
                                     SignalName{SIGQUIT, "SIGQUIT"}, SignalName{SIGUSR1, "SIGUSR1"},
                                     SignalName{SIGUSR2, "SIGUSR2"}, SignalName{SIGTERM, "SIGTERM"}};
 
-// The speeds a replay or the demo runs at (the parser also takes "1/2" and an "x" after any).
-constexpr std::array<std::string_view, 5> kSpeeds{"0.5", "1", "2", "4", "8"};
-
 // Terminals that cannot move the cursor; an unset TERM is refused too.
 constexpr std::array<std::string_view, 3> kRefusedTerms{"", "dumb", "unknown"};
 
@@ -194,6 +194,7 @@ std::string helpLine(const OptionDoc& o) {
   if (o.group == G::option && o.modes != inEveryMode) text = modeNames(o.modes) + ": ";
   text += o.help;
   if (o.id == OptionId::stopAt) text += " (" + stopAtDefault() + ")";
+  if (o.id == OptionId::speed) text += " " + speedChoices();
   return text;
 }
 
@@ -285,7 +286,21 @@ std::span<const StatusDoc> statusTable() { return makeStatuses(); }
 std::span<const std::string_view> optionValues(OptionId id) {
   switch (id) {
     case OptionId::colours: return kMonitorNames;
-    case OptionId::speed: return kSpeeds;
+    case OptionId::speed: {
+      // The row of speeds (run/speeds.h) as the parser reads them.
+      static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const double speed : kSpeeds) {
+          std::ostringstream name;
+          name.imbue(std::locale::classic());
+          name << speed;
+          out.push_back(name.str());
+        }
+        return out;
+      }();
+      static const std::vector<std::string_view> views(names.begin(), names.end());
+      return views;
+    }
     default: return {};
   }
 }

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <locale>
-#include <sstream>
 #include <optional>
 
 #include "app/option_table.h"
+#include "run/speeds.h"
 
 namespace rr {
 namespace {
@@ -58,20 +57,6 @@ std::string modeOptions(unsigned modes) {
   return text;
 }
 
-// One of the table's speeds, or "1/2", with or without an "x" after it.
-std::optional<double> speedNamed(std::string value) {
-  if (value.ends_with('x')) value.pop_back();
-  if (value == "1/2") return 0.5;
-  for (const std::string_view name : optionValues(OptionId::speed)) {
-    if (value != name) continue;
-    std::istringstream number(value);
-    number.imbue(std::locale::classic());  // "0.5" whatever the player's locale
-    double speed = 0;
-    if (number >> speed) return speed;
-  }
-  return std::nullopt;
-}
-
 // Stores an option's value in the options; answers an error text or "".
 std::string store(OptionId id, const std::string& value, HostOptions& o) {
   long long number = 0;
@@ -116,7 +101,7 @@ std::string store(OptionId id, const std::string& value, HostOptions& o) {
       break;
     case OptionId::speed:
       if (const auto speed = speedNamed(value)) o.speed = *speed;
-      else return "--speed: '" + value + "' is not 0.5, 1, 2, 4 or 8";
+      else return "--speed: '" + value + "' is not " + speedChoices();
       break;
     default: break;
   }
@@ -198,6 +183,19 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const HostOpt
   return cl;
 }
 
-std::string commandLineErrorText(const CommandLine& cl) { return "ramp-rider: " + cl.error + "\n" + usageLine() + "\n"; }
+std::string commandLineErrorText(const CommandLine& cl) {
+  // A word typed with a line break or an escape in it is shown, not obeyed:
+  // the message stays one line and the terminal's state is left alone.
+  std::string error;
+  for (const char c : cl.error) {
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) {
+      error += c;
+      continue;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    error += c == '\n' ? "\\n" : c == '\t' ? "\\t" : std::string("\\x") + kHex[(c >> 4) & 0xf] + kHex[c & 0xf];
+  }
+  return "ramp-rider: " + error + "\n" + usageLine() + "\n";
+}
 
 }  // namespace rr

@@ -43,8 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!cl.error.empty()) {
     const std::string text = rr::commandLineErrorText(cl);
     check(text.starts_with("ramp-rider: "), "a refusal names the program");
-    check(text == "ramp-rider: " + cl.error + "\n" + rr::usageLine() + "\n", "a refusal is its reason, then the usage");
-    for (const char c : cl.error) check(c != '\n' && c != '\r', "the reason is one line");
+    check(text.ends_with("\n" + rr::usageLine() + "\n"), "a refusal is its reason, then the usage");
+    const std::string reason = text.substr(0, text.size() - rr::usageLine().size() - 1);
+    check(reason.find('\n') == reason.size() - 1, "the reason is one line");
+    for (const char c : reason.substr(0, reason.size() - 1))
+      check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, "the reason holds no control character");
     return 0;
   }
 

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(digits > 7 && digits != std::string::npos && error[digits] == ':', "a refusal names a line");
     const long line = std::strtol(error.c_str() + 7, nullptr, 10);
     check(line >= 1 && line <= lines, "the line is one of the file's");
-    check(error.find('\n') == std::string::npos, "a refusal is one line");
+    for (const char c : error) check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, "a refusal is one plain line");
     check(rr::writeSettings(options) == rr::writeSettings(before), "a refused file changes nothing");
     return 0;
   }

@@ -50,9 +50,14 @@ class WindowDisplay {
   // A line of text over the middle of the picture ("" for none), drawn in the
   // window only: the raster and screenshots never see it.
   void setOverlay(const std::string& text);
+  // Full screen on and off; where no window manager runs (X11), the window
+  // covers the screen itself.
   // A line of text near the foot of the picture ("" for none), drawn as the overlay is.
-  void setNotice(const std::string& text);
+  void setBriefLine(const std::string& text);
   void toggleFullscreen();
+  // What the player should know about the window as opened ("" for nothing):
+  // a scale too large for the display, fitted.
+  const std::string& notice() const { return notice_; }
   // Adds a hint to the window's title ("RAMP-RIDER: Press a key to leave").
   void setTitleHint(const std::string& hint);
 
@@ -66,11 +71,13 @@ class WindowDisplay {
   bool draw(int first, int last, int firstX, int lastX);
   // Black around the picture.
   void fillBorders();
-  // The overlay and the notice: black boxes with text in the monitor's
+  // The overlay and the brief line: black boxes with text in the monitor's
   // brightest colour (shade), drawn over the picture after each present.
   void drawOverlays();
   void drawTextBox(const std::string& text, bool atFoot);
   void markAllStale();
+  // Full screen where no window manager runs; `windowed` is where it goes back.
+  void coverScreen(const SDL_Rect& windowed);
 
   // The raster columns of a row that the window does not show yet.
   struct Span {
@@ -93,6 +100,9 @@ class WindowDisplay {
   PictureScaler scaler_;
   std::string overlay_;
   std::string notice_;
+  std::string briefLine_;  // the line near the foot of the picture
+  bool ownFullscreen_ = false;  // covering the screen without SDL's full screen
+  SDL_Rect windowed_{};         // where the window was before
   Raster pixels_{};
   std::array<Span, kScreenHeight> stale_{};
   std::vector<SDL_Rect> rects_;  // kept: a present allocates nothing

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cmath>
+#include <locale>
+#include <sstream>
 #include <ostream>
 #include <stdexcept>
 #include <vector>

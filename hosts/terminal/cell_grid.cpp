@@ -23,18 +23,28 @@ constexpr std::uint8_t kTextColour = 3;
 struct CellDots {
   std::array<std::uint8_t, 8> dot{};
   std::array<int, 4> count{};
-  int size = 0;
 };
 
-CellDots dotsOf(const DotPicture& picture, int column, int row, CellShape shape) {
+// The dots to draw: the raster itself, or its pooled picture.
+struct DotView {
+  const std::uint8_t* data;
+  int width, height;
+};
+
+// Half blocks and ASCII take the two dots as they are; the others count colours.
+template <int Columns, int Rows, bool Count = (Columns > 1)>
+CellDots dotsOf(const DotView& view, int column, int row) {
   CellDots cell;
-  for (int dy = 0; dy < shape.rows; ++dy)
-    for (int dx = 0; dx < shape.columns; ++dx) {
-      const int x = column * shape.columns + dx, y = row * shape.rows + dy;
-      const std::uint8_t colour = x < picture.width && y < picture.height ? picture.at(x, y) : 0;
-      cell.dot[static_cast<std::size_t>(cell.size++)] = colour;
-      ++cell.count[colour];
+  const int left = column * Columns, top = row * Rows;
+  for (int dy = 0; dy < Rows; ++dy) {
+    const int y = top + dy;
+    for (int dx = 0; dx < Columns; ++dx) {
+      // A last cell row may reach below the picture (67 rows of 3 dots for 200).
+      const std::uint8_t colour = y < view.height ? view.data[y * view.width + left + dx] & 3 : 0;
+      cell.dot[static_cast<std::size_t>(dy * Columns + dx)] = colour;
+      if constexpr (Count) ++cell.count[colour];
     }
+  }
   return cell;
 }
 
@@ -89,14 +99,11 @@ Cell brailleCell(const CellDots& cell) {
   return {kBrailleBase + dots, mostFrequent(cell, 0), 0};
 }
 
-Cell cellOf(const CellDots& cell, CellStyle style) {
-  switch (style) {
-    case CellStyle::halfBlocks: return halfBlock(cell);
-    case CellStyle::sextants: return sextant(cell);
-    case CellStyle::braille: return brailleCell(cell);
-    case CellStyle::ascii: break;
-  }
-  return asciiCell(cell);
+template <int Columns, int Rows, Cell (*cellOf)(const CellDots&)>
+void mapCells(const DotView& view, CellGrid& grid) {
+  for (int row = 0; row < grid.height; ++row)
+    for (int column = 0; column < grid.width; ++column)
+      grid.cells.push_back(cellOf(dotsOf<Columns, Rows>(view, column, row)));
 }
 
 // Clears each run's cells (its characters and the spaces between them).
@@ -132,23 +139,25 @@ void writeText(CellGrid& grid, const std::vector<TextRun>& runs) {
 
 CellGrid mapRaster(const Raster& raster, const PictureFit& fit) {
   std::vector<TextRun> runs;
-  DotPicture dots;
-  if (fit.everyPixel()) {
-    dots = poolRaster(raster, kScreenWidth, kScreenHeight);
-  } else {
+  DotPicture pooled;
+  DotView view{raster.data(), kScreenWidth, kScreenHeight};
+  if (!fit.everyPixel()) {
     runs = findTextRuns(raster);
     Raster withoutText = raster;
     eraseText(withoutText, runs);
-    dots = poolRaster(withoutText, fit.dotColumns, fit.dotRows);
+    pooled = poolRaster(withoutText, fit.dotColumns, fit.dotRows);
+    view = {pooled.dots.data(), pooled.width, pooled.height};
   }
-  const CellShape shape = cellShape(fit.style);
   CellGrid grid;
   grid.width = fit.columns;
   grid.height = fit.rows;
   grid.cells.reserve(static_cast<std::size_t>(grid.width * grid.height));
-  for (int row = 0; row < grid.height; ++row)
-    for (int column = 0; column < grid.width; ++column)
-      grid.cells.push_back(cellOf(dotsOf(dots, column, row, shape), fit.style));
+  switch (fit.style) {
+    case CellStyle::halfBlocks: mapCells<1, 2, halfBlock>(view, grid); break;
+    case CellStyle::sextants: mapCells<2, 3, sextant>(view, grid); break;
+    case CellStyle::braille: mapCells<2, 4, brailleCell>(view, grid); break;
+    case CellStyle::ascii: mapCells<1, 2, asciiCell>(view, grid); break;
+  }
   writeText(grid, runs);
   return grid;
 }

@@ -18,7 +18,6 @@
 #include "hosts/terminal/cell_grid.h"
 #include "hosts/terminal/frame_update.h"
 #include "hosts/terminal/key_decoder.h"
-#include "hosts/terminal/key_names.h"
 #include "hosts/terminal/device.h"
 #include "hosts/terminal/sound.h"
 
@@ -55,9 +54,6 @@ std::string drawingText(terminal::Size size, const PictureFit& fit) {
   return text;
 }
 
-// Under the picture while the game is paused.
-constexpr const char* kPausedLine = "PAUSED - P goes on";
-
 class TerminalHost : public RealtimeHost {
  public:
   TerminalHost(const HostOptions& options, ColourMode colours, GlyphSupport glyphs)
@@ -73,13 +69,14 @@ class TerminalHost : public RealtimeHost {
   void redraw();
   void resize();
   void reenter();
-  void drawHint();
+  // What the controls say under the picture: the held report's hint or
+  // the pause line.
+  void drawControlsLine();
   // A line of text centred under the picture, or over its last row when
   // the terminal has no row to spare; clearLine takes it away.
   void drawLine(const std::string& text);
   void clearLine();
   int lineRow() const;
-  void togglePause();
   void updateSound();
   void handleSignals();
   void readKeys();
@@ -97,7 +94,7 @@ class TerminalHost : public RealtimeHost {
   int signals_ = -1;
   std::string deferredErrors_;  // what was said while the game's screen was up
   bool hinted_ = false;
-  bool muted_ = false;  // by the player's mute key
+  std::string line_;  // the line under the picture now
   bool suspended_ = false;  // stopped or in the background: the shell has the terminal
 
   terminal::Size size_;
@@ -141,7 +138,7 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
       show(false);
       if (reportIsHeld() && !hinted_) {
         hinted_ = true;
-        drawHint();
+        drawControlsLine();
       }
     }
     if (ready.input) {
@@ -195,14 +192,18 @@ void TerminalHost::redraw() {
 }
 
 void TerminalHost::resize() {
+  // The set and size follow the terminal at once.
   fit_ = fitPicture(size_.columns, size_.rows, glyphs_);
+  // Too small to show the picture: the game waits until it fits again.
+  session_.controls().fits(canShowPicture(size_.columns, size_.rows));
+  updateSound();
   if (fit_) {
     placement_.row = (size_.rows - fit_->rows) / 2;
     placement_.column = (size_.columns - fit_->columns) / 2;
   }
+  line_.clear();
   show(true);
-  if (hinted_) drawHint();
-  else if (session_.paused()) drawLine(kPausedLine);
+  drawControlsLine();
 }
 
 void TerminalHost::reenter() {
@@ -215,16 +216,18 @@ void TerminalHost::reenter() {
   resize();
 }
 
-void TerminalHost::drawHint() { drawLine(Session::kHint); }
-
-void TerminalHost::togglePause() {
-  session_.setPaused(!session_.paused());
-  updateSound();
-  if (session_.paused()) drawLine(kPausedLine);
-  else clearLine();
+void TerminalHost::drawControlsLine() {
+  const std::string line = hinted_ ? Session::kHint : session_.controls().pausedLine();
+  if (line == line_) return;
+  // The old line away first, then the new one.
+  if (!line_.empty()) clearLine();
+  line_ = line;
+  if (!line_.empty()) drawLine(line_);
 }
 
-void TerminalHost::updateSound() { sound_->pause(muted_ || session_.paused() || session_.speed() != 1); }
+void TerminalHost::updateSound() {
+  if (sound_) sound_->pause(!session_.controls().soundOn());
+}
 
 int TerminalHost::lineRow() const {
   const int under = placement_.row + previous_.height;  // 0-based
@@ -290,34 +293,11 @@ void TerminalHost::readKeys() {
 }
 
 void TerminalHost::dispatch(const std::vector<Key>& events) {
-  const bool scripted = options_.demo || !options_.replayPath.empty();
+  // A terminal has no full screen nor screenshots of its own: those actions do nothing here.
   for (const Key& event : events) {
-    if (event.isBreak() || hinted_) {  // any key leaves a held report
-      session_.press(event);
-      continue;
-    }
-    const char c = static_cast<char>(event.code());
-    if (scripted && (c == '+' || c == '=' || c == '-')) {
-      const double speed = session_.speed();
-      session_.setSpeed(c == '-' ? PlaybackTimeline::slower(speed) : PlaybackTimeline::faster(speed));
-      updateSound();
-      continue;
-    }
-    // The player's bindings; the full screen and the screenshot are the window's.
-    const std::optional<Action> action = options_.bindings.actionOfKey(terminalKeyName(event));
-    if (action == Action::pause) {
-      togglePause();
-      continue;
-    }
-    if (action == Action::mute) {
-      muted_ = !muted_;
-      updateSound();
-      continue;
-    }
-    if (session_.paused()) continue;  // a paused game takes no keys but the break
-    if (action == Action::throttleUp) session_.press(Key::character('6'));
-    else if (action == Action::throttleDown) session_.press(Key::character('4'));
-    else if (!action) session_.press(event);
+    if (!session_.controls().typed(event).changed) continue;
+    updateSound();
+    drawControlsLine();
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "machine/clock.h"
 #include "run/host_options.h"
 #include "run/key_names.h"
 #include "run/session.h"
@@ -33,11 +34,12 @@ Controls::Controls(Session& session, const HostOptions& options)
 
 Handled Controls::key(const KeyPress& press) {
   if (press.key && press.key->isBreak()) return breakKey();
-  const std::optional<Action> action = press.name.empty() ? std::nullopt : bindings_.actionOfKey(press.name);
+  const std::optional<Action> action = press.name.empty() ? std::nullopt : bindings_.actionOfKey(press.name, scripted_);
   if (action) {
-    const bool speed = *action == Action::speedUp || *action == Action::speedDown;
-    // The speed keys are the game's own keys in a game played by hand.
-    if (!speed || scripted_ || session_.holding()) return act(*action);
+    const bool watching = *action == Action::speedUp || *action == Action::speedDown ||
+                          *action == Action::seekBack || *action == Action::seekForward;
+    // The speed and seek keys are the game's own keys in a game played by hand.
+    if (!watching || scripted_ || session_.holding()) return act(*action);
   }
   if (session_.holding()) {
     session_.press(press.key.value_or(Key::character(' ')));  // any key leaves the report
@@ -73,6 +75,8 @@ Handled Controls::act(Action action) {
     case Action::pause: return togglePause();
     case Action::speedUp: return scripted_ ? setSpeed(fasterSpeed(session_.speed())) : did();
     case Action::speedDown: return scripted_ ? setSpeed(slowerSpeed(session_.speed())) : did();
+    case Action::seekBack: return scripted_ ? seek(-1) : did();
+    case Action::seekForward: return scripted_ ? seek(+1) : did();
     default: break;
   }
   if (paused()) return did();
@@ -129,6 +133,14 @@ void Controls::hold(bool& reason, bool on) {
 Handled Controls::setSpeed(double speed) {
   session_.setSpeed(speed);
   return did(true, speedText(session_.speed()));
+}
+
+Handled Controls::seek(int direction) {
+  const std::optional<std::int64_t> at = session_.seek(direction);
+  if (!at) return did(false, "no seeking while a trace or a recording is written");
+  const auto seconds = static_cast<long long>(static_cast<double>(*at) * kUnitSeconds);
+  const std::string ss = std::to_string(seconds % 60);
+  return did(true, "at " + std::to_string(seconds / 60) + ":" + (ss.size() < 2 ? "0" : "") + ss);
 }
 
 bool Controls::paused() const { return session_.paused(); }

@@ -11,7 +11,8 @@
 //   each hold the game; it runs again when none does. A paused game takes no
 //   keys but the break, which also ends the player's pause.
 // - A replay or the demo lets only the break through, and the speed keys step
-//   along the row of speeds (run/speeds.h); the sound plays only at 1x.
+//   along the row of speeds (run/speeds.h); the sound plays only at 1x. The
+//   seek keys jump 10 s of the game's time back or forward (run/session.h).
 // - Mute: the player's own sound switch, beside the pause and the speed.
 // - A report held on screen (a fatal error, the break) leaves on any key.
 //
@@ -79,6 +80,7 @@ class Controls {
   Handled breakKey();
   Handled togglePause();
   Handled setSpeed(double speed);
+  Handled seek(int direction);
   void hold(bool& reason, bool on);
 
   Session& session_;

@@ -6,7 +6,7 @@ namespace rr {
 namespace {
 
 constexpr std::array<std::string_view, kActions.size()> kActionNames{
-    "throttle_up", "throttle_down", "pause", "fullscreen", "screenshot", "mute", "speed_up", "speed_down"};
+    "throttle_up", "throttle_down", "pause", "fullscreen", "screenshot", "mute", "speed_up", "speed_down", "seek_back", "seek_forward"};
 
 template <std::size_t N>
 bool contains(const std::array<std::string_view, N>& names, std::string_view name) {
@@ -14,8 +14,9 @@ bool contains(const std::array<std::string_view, N>& names, std::string_view nam
 }
 
 std::optional<Action> firstBound(const std::array<std::vector<std::string>, kActions.size()>& table,
-                                 std::string_view name) {
+                                 std::string_view name, bool watching = false) {
   for (const Action a : kActions) {
+    if (watching ? playingOnly(a) : watchingOnly(a)) continue;
     const auto& names = table[static_cast<std::size_t>(a)];
     if (std::find(names.begin(), names.end(), name) != names.end()) return a;
   }
@@ -26,7 +27,9 @@ std::optional<Bindings::Clash> clashOf(const std::array<std::vector<std::string>
                                        Action action) {
   for (const std::string& name : table[static_cast<std::size_t>(action)])
     for (const Action other : kActions) {
-      if (other == action) continue;
+      if (other == action || (playingOnly(action) && watchingOnly(other)) ||
+          (watchingOnly(action) && playingOnly(other)))
+        continue;
       const auto& names = table[static_cast<std::size_t>(other)];
       if (std::find(names.begin(), names.end(), name) != names.end()) return Bindings::Clash{name, other};
     }
@@ -43,7 +46,12 @@ std::optional<Action> actionNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<Action> Bindings::actionOfKey(std::string_view key) const { return firstBound(keys, key); }
+bool playingOnly(Action action) { return action == Action::throttleUp || action == Action::throttleDown; }
+bool watchingOnly(Action action) { return action == Action::seekBack || action == Action::seekForward; }
+
+std::optional<Action> Bindings::actionOfKey(std::string_view key, bool watching) const {
+  return firstBound(keys, key, watching);
+}
 std::optional<Action> Bindings::actionOfButton(std::string_view button) const { return firstBound(buttons, button); }
 std::optional<Bindings::Clash> Bindings::keyClash(Action action) const { return clashOf(keys, action); }
 std::optional<Bindings::Clash> Bindings::buttonClash(Action action) const { return clashOf(buttons, action); }
@@ -59,6 +67,9 @@ Bindings defaultBindings() {
   // '+' is the shifted '=' on many keyboards: either steps up.
   b.keysFor(Action::speedUp) = {"plus", "="};
   b.keysFor(Action::speedDown) = {"-"};
+  // Like the speed keys, only while watching: otherwise the game's own keys.
+  b.keysFor(Action::seekBack) = {"left"};
+  b.keysFor(Action::seekForward) = {"right"};
   b.buttonsFor(Action::throttleUp) = {"dpright", "rightshoulder"};
   b.buttonsFor(Action::throttleDown) = {"dpleft", "leftshoulder"};
   b.buttonsFor(Action::pause) = {"y"};

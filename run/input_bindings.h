@@ -13,14 +13,15 @@
 
 namespace rr {
 
-enum class Action { throttleUp, throttleDown, pause, fullscreen, screenshot, mute, speedUp, speedDown };
+enum class Action { throttleUp, throttleDown, pause, fullscreen, screenshot, mute, speedUp, speedDown, seekBack, seekForward };
 
-inline constexpr std::array<Action, 8> kActions{Action::throttleUp, Action::throttleDown, Action::pause,
-                                                Action::fullscreen, Action::screenshot, Action::mute,
-                                                Action::speedUp,    Action::speedDown};
+inline constexpr std::array<Action, 10> kActions{Action::throttleUp, Action::throttleDown, Action::pause,
+                                                 Action::fullscreen, Action::screenshot, Action::mute,
+                                                 Action::speedUp,    Action::speedDown,  Action::seekBack,
+                                                 Action::seekForward};
 
 // "throttle_up", "throttle_down", "pause", "fullscreen", "screenshot", "mute",
-// "speed_up", "speed_down".
+// "speed_up", "speed_down", "seek_back", "seek_forward".
 std::string_view actionName(Action action);
 std::optional<Action> actionNamed(std::string_view name);
 
@@ -33,12 +34,14 @@ struct Bindings {
   std::vector<std::string>& buttonsFor(Action a) { return buttons[static_cast<std::size_t>(a)]; }
   const std::vector<std::string>& buttonsFor(Action a) const { return buttons[static_cast<std::size_t>(a)]; }
 
-  // The action a key or button name does, if any. A bound list is the whole
-  // set for its action: a key that is not in it does not do it.
-  std::optional<Action> actionOfKey(std::string_view key) const;
+  // The action a key or button name does, if any, while a game is played by
+  // hand or (`watching`) a replay or the demo. A bound list is the whole set
+  // for its action: a key that is not in it does not do it.
+  std::optional<Action> actionOfKey(std::string_view key, bool watching = false) const;
   std::optional<Action> actionOfButton(std::string_view button) const;
   // A key (or button) that `action` shares with another action, and that
-  // action; one key does one thing.
+  // action; one key does one thing (the throttle's in a game played by hand,
+  // the seek's while watching: those may share).
   struct Clash {
     std::string name;
     Action other;
@@ -48,6 +51,11 @@ struct Bindings {
 
   bool operator==(const Bindings&) const = default;
 };
+
+// Actions only a game played by hand has (the throttle), and actions only a
+// replay or the demo has (the seek).
+bool playingOnly(Action action);
+bool watchingOnly(Action action);
 
 // The keys and buttons as the game ships.
 Bindings defaultBindings();

@@ -18,6 +18,20 @@ void RealClock::timelineChanged() {
   pacer_.wake();
 }
 
+void RealClock::restart(KeyFeed script, std::int64_t at) {
+  feed_ = std::move(script);
+  now_ = 0;
+  catchUpTo_ = at;
+  offset_ = paced() - static_cast<double>(at);
+}
+
+void RealClock::caughtUp() {
+  if (catchUpTo_ < 0) return;
+  // The replay took some wall time: the restart's time stands at this moment.
+  offset_ = paced() - static_cast<double>(catchUpTo_.load());
+  catchUpTo_ = -1;
+}
+
 void RealClock::deliverDue() {
   if (keyboard_) feed_.deliverUpTo(now_, *keyboard_);
 }
@@ -42,13 +56,21 @@ bool RealClock::sleepUntil(std::int64_t target, bool untilInput) {
 }
 
 void RealClock::waitUntil(double deadline) {
-  beforeWait();
   auto target = static_cast<std::int64_t>(std::ceil(deadline));
   if (const auto next = feed_.nextTime()) target = std::min(target, std::max(*next, now_.load()));
   // The script's stop line: the game's time may reach it but not pass it.
   const auto stopAt = feed_.stopAt();
   const bool stopping = stopAt && target > *stopAt;
   if (stopping) target = std::max(*stopAt, now_.load());
+  const bool catchingUp = catchUpTo_ >= 0 && target <= catchUpTo_;
+  if (!catchingUp) caughtUp();
+  beforeWait();
+  if (catchingUp && target > now_) {
+    now_ = target;
+    if (stopping) throw RunStopped{RunStopped::Why::timeLimit};
+    deliverDue();
+    return;
+  }
   if (target <= now_) {
     if (stopping) throw RunStopped{RunStopped::Why::timeLimit};
     deliverDue();
@@ -80,6 +102,7 @@ void RealClock::waitForInput() {
     waitUntil(static_cast<double>(*stopAt) + 1);
     return;
   }
+  caughtUp();
   beforeWait();
   if (endWhenSpent_) throw RunStopped{RunStopped::Why::noKeysLeft};
   sleepUntil(INT64_MAX / 2, true);

@@ -44,6 +44,15 @@ class RealClock : public Clock {
     feed_ = std::move(script);
     endWhenSpent_ = endWhenSpent;
   }
+  // Starts the game's time again from 0 with this script, for a fresh
+  // machine, and plays it without waiting up to game time `at`, which then
+  // stands at this moment of the wall clock (a seek: the run is played again
+  // to there). From the game's thread, between runs.
+  void restart(KeyFeed script, std::int64_t at);
+  // Still playing up to the restart's time, where nothing is shown; and that time.
+  bool catchingUp() const { return catchUpTo_ >= 0; }
+  std::int64_t catchUpTarget() const { return catchUpTo_; }
+
   // Wall minus game time: grows by the length of each stall.
   double stallOffset() const { return offset_; }
 
@@ -58,6 +67,8 @@ class RealClock : public Clock {
   // answers whether it woke early.
   bool sleepUntil(std::int64_t target, bool untilInput);
   void deliverDue();
+  // The game's time has reached the restart's: from here the wall clock paces it.
+  void caughtUp();
   // The wall clock as the game's pacing follows it.
   double paced() { return timeline_.paced(pacer_.wallUnits()); }
 
@@ -66,6 +77,7 @@ class RealClock : public Clock {
   std::atomic<std::int64_t> now_{0};
   std::atomic<double> offset_{0};  // read by the audio thread
   KeyFeed feed_;
+  std::atomic<std::int64_t> catchUpTo_{-1};
   bool endWhenSpent_ = false;
   PlaybackTimeline timeline_;
   std::atomic<bool> retime_{false};  // a wake to look at the timeline again, not input

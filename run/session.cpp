@@ -45,6 +45,7 @@ bool Session::open(std::ostream& errors) {
     auto clock = std::make_unique<RealClock>(*pacer);
     // A replay without a stop line ends, as headless, where its last key
     // has been played and the game waits for another.
+    script_ = script;
     clock->setScript(std::move(script), /*endWhenSpent=*/replaying());
     if (controls_.scripted()) clock->timeline().setSpeed(options_.speed, 0);
     realClock_ = clock.get();
@@ -65,7 +66,8 @@ bool Session::open(std::ostream& errors) {
 }
 
 void Session::beforeWait() {
-  if (closed_) throw RunStopped{RunStopped::Why::closed};
+  if (closed_ || seekTo_ >= 0) throw RunStopped{RunStopped::Why::closed};
+  if (realClock_ && realClock_->catchingUp()) return;  // nothing to see on the way
   publish();
 }
 
@@ -80,7 +82,12 @@ void Session::play(const GameFunction& game) {
   for (RunObserver* observer : observers_)
     if (ToneSink* sink = observer->toneSink()) tones_.sinks.push_back(sink);
   platform_->speaker.setSink(tones_.sinks.empty() ? nullptr : &tones_);
-  outcome_ = runProgram(*platform_, game);
+  for (;;) {
+    outcome_ = runProgram(*platform_, game);
+    const std::int64_t at = seekTo_.exchange(-1);
+    if (at < 0 || closed_) break;
+    restartAt(at);
+  }
   phase_ = Phase::ended;
   publish();  // the final picture, with its report
   saveOutputs();
@@ -88,6 +95,38 @@ void Session::play(const GameFunction& game) {
   if (report && host_.pacer()) holdReport();
   platform_->speaker.setSink(nullptr);
   host_.runEnded();
+}
+
+void Session::restartAt(std::int64_t at) {
+  platform_->speaker.setSink(nullptr);
+  {
+    std::lock_guard lock(inputMutex_);  // the break reaches the keyboard from the host's thread
+    platform_.reset();
+    realClock_->restart(script_, at);
+    platform_ = std::make_unique<Platform>(*clock_);
+  }
+  shownGeneration_ = ~std::uint64_t{0};
+  platform_->speaker.setSink(tones_.sinks.empty() ? nullptr : &tones_);
+}
+
+std::optional<std::int64_t> Session::scriptEnd() const {
+  if (script_.stopAt) return script_.stopAt;
+  if (replaying() && !script_.keys.empty()) return script_.keys.back().time;
+  return std::nullopt;  // the demo: the game's own end
+}
+
+std::optional<std::int64_t> Session::seek(int direction) {
+  if (!realClock_ || trace_ || !options_.recordPath.empty()) return std::nullopt;
+  std::lock_guard lock(inputMutex_);
+  std::int64_t from = seekTo_;
+  if (from < 0) from = realClock_->catchingUp() ? realClock_->catchUpTarget() : static_cast<std::int64_t>(clock_->now());
+  if (phase_ != Phase::playing) return from;
+  std::int64_t to = std::max<std::int64_t>(0, from + direction * kSeekUnits);
+  if (const auto end = scriptEnd(); end && direction > 0) to = std::max(from, std::min(to, *end));
+  if (to == from && seekTo_ < 0 && direction > 0) return from;  // at the end already
+  seekTo_ = to;
+  realClock_->timelineChanged();
+  return to;
 }
 
 void Session::holdReport() {
@@ -135,7 +174,10 @@ void Session::releaseHold() {
 void Session::press(const Key& key) {
   if (key.isBreak()) pressBreak();
   else if (phase_ == Phase::holding) releaseHold();
-  else if (phase_ == Phase::playing) platform_->keyboard.press(key);
+  else if (phase_ == Phase::playing) {
+    std::lock_guard lock(inputMutex_);
+    platform_->keyboard.press(key);
+  }
 }
 
 void Session::pressBreak() {
@@ -147,7 +189,10 @@ void Session::pressBreak() {
   }
   if (leave) close();
   else if (phase_ == Phase::holding) releaseHold();
-  else if (phase_ == Phase::playing) platform_->keyboard.press(Key::breakKey());
+  else if (phase_ == Phase::playing) {
+    std::lock_guard lock(inputMutex_);
+    platform_->keyboard.press(Key::breakKey());
+  }
 }
 
 void Session::close() {

@@ -11,9 +11,11 @@
 #include <iosfwd>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "machine/key_feed.h"
 #include "media/key_recorder.h"
 #include "media/output_file.h"
 #include "run/host.h"
@@ -68,6 +70,15 @@ class Session {
   bool paused() const;
   void setSpeed(double speed);
   double speed() const;
+  // From the controls, in a replay or the demo in real time: jumps 10 s of the
+  // game's time back (-1) or forward (+1), held to the start and to the end of
+  // the script. The run is played again on a fresh machine, without waiting
+  // or showing anything, up to that time, and goes on from there: picture and
+  // sound as if it had been watched to there. Answers the game time it jumps
+  // to, or none while a trace or a recording is written (they would hold two
+  // runs). From any thread.
+  std::optional<std::int64_t> seek(int direction);
+  static constexpr std::int64_t kSeekUnits = 5826;  // 10 s, to the unit
   // One more watcher of the run's pictures and sound, beside the host; add
   // before play().
   void addObserver(RunObserver& observer) { observers_.push_back(&observer); }
@@ -85,6 +96,9 @@ class Session {
   void saveOutputs();
   void releaseHold();
   void pressBreak();
+  // A fresh machine whose clock plays again up to `at`.
+  void restartAt(std::int64_t at);
+  std::optional<std::int64_t> scriptEnd() const;
 
   // The speaker's schedule to every watcher's sink.
   class ToneFanOut : public ToneSink {
@@ -106,6 +120,8 @@ class Session {
   std::unique_ptr<Clock> clock_;
   RealClock* realClock_ = nullptr;  // clock_ in real time
   std::unique_ptr<Platform> platform_;
+  KeyScript script_;  // as read, for playing the run again
+  std::atomic<std::int64_t> seekTo_{-1};
   std::unique_ptr<OutputFile> traceFile_;
   std::unique_ptr<Trace> trace_;
   KeyRecorder recorder_;

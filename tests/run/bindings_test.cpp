@@ -43,7 +43,7 @@ TEST(Bindings, TheDefaultsAreValidAndNoKeyOrButtonDoesTwoThings) {
     for (const std::string& k : b.keysFor(a)) {
       EXPECT_EQ(keyNameProblem(k), "") << k;
       EXPECT_TRUE(keys.insert(k).second) << k;
-      EXPECT_EQ(b.actionOfKey(k), a) << k;
+      EXPECT_EQ(b.actionOfKey(k, watchingOnly(a)), a) << k;
     }
     for (const std::string& button : b.buttonsFor(a)) {
       EXPECT_EQ(buttonNameProblem(button), "") << button;
@@ -66,6 +66,22 @@ TEST(Bindings, AKeyOrButtonBoundToTwoActionsIsAClash) {
   b.buttonsFor(Action::screenshot) = {"y"};
   ASSERT_TRUE(b.buttonClash(Action::screenshot));
   EXPECT_EQ(b.buttonClash(Action::screenshot)->other, Action::pause);
+}
+
+// The arrows may throttle a game played by hand and seek while watching: the
+// two never hold at once, so they do not clash; each mode finds its own.
+TEST(Bindings, TheThrottleAndTheSeekMayShareAKey) {
+  Bindings b = defaultBindings();
+  b.keysFor(Action::throttleUp) = {"6", "right"};
+  EXPECT_FALSE(b.keyClash(Action::throttleUp));
+  EXPECT_FALSE(b.keyClash(Action::seekForward));
+  EXPECT_EQ(b.actionOfKey("right", false), Action::throttleUp);
+  EXPECT_EQ(b.actionOfKey("right", true), Action::seekForward);
+  EXPECT_FALSE(b.actionOfKey("left", false));
+  b.keysFor(Action::throttleUp) = {"6"};
+  b.keysFor(Action::pause) = {"p", "right"};  // the pause holds in both
+  ASSERT_TRUE(b.keyClash(Action::pause));
+  EXPECT_EQ(b.keyClash(Action::pause)->other, Action::seekForward);
 }
 
 }  // namespace

@@ -12,13 +12,18 @@ trap 'rm -rf "$work"' EXIT
 "$exe" --headless --demo --stop-at 3000 --video "$work/clip.mp4" || { echo "FAIL: the export failed"; exit 1; }
 
 # The page's load event, after which Chromium dumps the page, is held back by
-# an image that a small local server answers only after the clip has had time
-# to play (about 5 s).
+# an image that a small local server answers only once the page says the clip
+# has ended (or failed), however long a loaded machine takes to play it; two
+# minutes are the hang guard.
 python3 - "$work/port" <<'PY' &
-import http.server, sys, time
+import http.server, sys, threading
+over = threading.Event()
 class Slow(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
-        time.sleep(9)
+        if self.path == "/over":
+            over.set()
+        else:
+            over.wait(120)
         self.send_response(204)
         self.end_headers()
     def log_message(self, *args):
@@ -31,7 +36,7 @@ server.serve_forever()
 PY
 server=$!
 trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
+for _ in $(seq 600); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
 cat >"$work/page.html" <<'HTML'
 <!doctype html>
@@ -42,18 +47,19 @@ cat >"$work/page.html" <<'HTML'
 <script>
   const clip = document.getElementById('clip'), state = document.getElementById('state');
   const say = (text) => { state.textContent = text; };
+  const over = () => { new Image().src = 'http://127.0.0.1:PORT/over'; };
   clip.addEventListener('loadedmetadata', () => say('loaded ' + clip.videoWidth + 'x' + clip.videoHeight + ' ' + clip.duration.toFixed(2)));
-  clip.addEventListener('ended', () => say('ended ' + clip.videoWidth + 'x' + clip.videoHeight + ' ' + clip.currentTime.toFixed(2)));
-  clip.addEventListener('error', () => say('error ' + (clip.error ? clip.error.code + ' ' + clip.error.message : '')));
-  clip.play().catch((e) => say('play refused: ' + e));
+  clip.addEventListener('ended', () => { say('ended ' + clip.videoWidth + 'x' + clip.videoHeight + ' ' + clip.currentTime.toFixed(2)); over(); });
+  clip.addEventListener('error', () => { say('error ' + (clip.error ? clip.error.code + ' ' + clip.error.message : '')); over(); });
+  clip.play().catch((e) => { say('play refused: ' + e); over(); });
 </script>
 </body></html>
 HTML
-sed -i "s/PORT/$port/" "$work/page.html"
+sed -i "s/PORT/$port/g" "$work/page.html"
 
 dom=$("$browser" --headless --no-sandbox --disable-gpu --disable-dev-shm-usage --no-first-run \
   --user-data-dir="$work/profile" --autoplay-policy=no-user-gesture-required --allow-file-access-from-files \
-  --timeout=30000 --dump-dom "file://$work/page.html" 2>"$work/browser.log")
+  --timeout=150000 --dump-dom "file://$work/page.html" 2>"$work/browser.log")
 state=$(printf '%s' "$dom" | sed -n 's/.*<pre id="state">\([^<]*\)<\/pre>.*/\1/p')
 echo "chromium: $state"
 # 3000 units are 5.149 s: 309 frames at 60 a second, 5.15 s.

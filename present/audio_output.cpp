@@ -20,14 +20,6 @@ struct AudioOutput::Impl {
 
 namespace {
 
-// About 43 ms: the sound thread wakes 23 times a second, and a tone the game
-// starts now is still ahead of what the device takes next (the feed renders
-// AudioFeed::kLatencySamples behind the clock). A power of two: SDL gives
-// drivers that want one (its dummy and disk writers) the same size, with no
-// conversion between and no second call in a row.
-constexpr Uint16 kBufferSamples = 2048;
-// At least 20 ms to spare for a game thread late to its tone.
-static_assert(AudioFeed::kLatencySamples - kBufferSamples >= kAudioRate / 50);
 
 void fillBuffer(void* user, Uint8* stream, int bytes) {
   auto& feed = *static_cast<AudioFeed*>(user);
@@ -54,7 +46,7 @@ std::unique_ptr<AudioOutput> AudioOutput::open(Clock& clock, bool muted, std::os
   want.freq = kAudioRate;
   want.format = AUDIO_F32SYS;
   want.channels = 1;
-  want.samples = kBufferSamples;
+  want.samples = AudioOutput::kBufferSamples;
   want.callback = fillBuffer;
   want.userdata = &impl->feed;
   SDL_AudioSpec have{};

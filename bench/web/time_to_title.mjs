@@ -15,11 +15,13 @@ await new Promise((resolve) => setTimeout(resolve, 500));
 const browser = await launchBrowser();
 const times = [];
 for (let i = 0; i < loads; ++i) {
-  const page = await browser.context.newPage();
-  await page.goto(base + '?' + i);  // a new address: nothing from the memory cache of the last load
+  // A new context each time: nothing from the cache of the last load.
+  const context = await browser.browser.newContext({ viewport: { width: 960, height: 720 } });
+  const page = await context.newPage();
+  await page.goto(base);
   await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.firstPictureMs !== null);
   times.push(await page.evaluate(() => Module.rrPage.firstPictureMs));
-  await page.close();
+  await context.close();
 }
 await browser.close();
 server.kill();

@@ -36,10 +36,14 @@ async function openPage(query = '') {
   return page;
 }
 
-// Opens a key script in the page as a player would; the page starts again replaying it.
+// Opens a key script in the page as a player would: the game under way ends
+// and the script replays, or the page says why it cannot (answered).
 async function openKeys(page, file) {
-  await Promise.all([page.waitForURL(/replay/), page.setInputFiles('#open', file)]);
-  await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.runtimeMs !== null);
+  const runs = await page.evaluate(() => Module.rrPage.runs);
+  await page.evaluate(() => { Module.rrPage.refusal = null; });
+  await page.setInputFiles('#open', file);
+  await page.waitForFunction((n) => Module.rrPage.runs > n || Module.rrPage.refusal !== null, runs);
+  return page.evaluate(() => Module.rrPage.refusal);
 }
 
 function runNative(keys, extra = []) {
@@ -121,15 +125,66 @@ for (const { name, stopAt } of replays) {
   });
 }
 
-test('a key script with a bad line is refused, naming the file and the line', async () => {
-  const bad = path.join(work, 'bad.keys');
-  writeFileSync(bad, '0 space\n10 nosuchkey\n');
-  const page = await openPage();
-  await openKeys(page, bad);
-  assert.equal(await waitForEnd(page), 'refused');
-  assert.equal(await page.evaluate(() => Module.rrPage.status), 2);
-  assert.match(await page.textContent('#status'), /^ramp-rider: bad\.keys:2: .*nosuchkey/);
+// Key scripts the native build refuses are refused in the page with its
+// message, and the game under way goes on; one it plays, the page plays.
+test('key scripts in the page: the native build\'s limits and messages, the game going on after a refusal', async () => {
+  const bigLines = [];
+  for (let t = 0, size = 0; size < 2_700_000; t += 3) {
+    bigLines.push(`${t} 6`);
+    size += bigLines[bigLines.length - 1].length + 1;
+  }
+  const cases = [
+    { name: 'bad.keys', text: '0 space\n10 nosuchkey\n' },
+    { name: 'long.keys', text: 'a'.repeat(5000) + '\n' },
+    { name: 'huge.keys', text: null, size: (16 << 20) + 4096 },  // zeros, as /dev/zero gives
+    { name: 'big.keys', text: bigLines.join('\n') + '\n' },
+  ];
+  const page = await openPage('?trace');
+  await page.keyboard.press('Space');
+  await page.waitForTimeout(300);
+  await page.keyboard.press('Space');
+  await page.keyboard.press('6');
+  for (const { name, text, size } of cases) {
+    const file = path.join(work, name);
+    writeFileSync(file, text === null ? Buffer.alloc(size) : text);
+    const run = spawnSync(native, ['--headless', '--keys', file, '--stop-at', '2000'], { encoding: 'utf8', cwd: work });
+    const refusal = await openKeys(page, file);
+    if (run.status === 0) {
+      assert.equal(refusal, null, `${name}: native plays it, the page says ${refusal}`);
+      continue;
+    }
+    assert.equal(run.status, 2, `${name}: ${run.stderr}`);
+    const nativeMessage = run.stderr.trim().replace(file, name);
+    assert.equal(refusal, nativeMessage, name);
+    assert.equal(await page.textContent('#status'), nativeMessage, name);
+    // The game under way goes on.
+    assert.equal(await page.evaluate(() => Module.rrPage.outcome), null, name);
+    await waitGameTime(page, 2 * 96);
+  }
+  // The big one replays.
+  assert.equal(await page.evaluate(() => Module.rrPage.runs), 2);
+  assert.deepEqual(page.errors, []);
   await page.close();
+});
+
+// The address query is read by the command line's rules: a bad or unknown
+// value is shown and nothing runs.
+test('a bad address query is refused on the page and nothing runs', async () => {
+  const cases = [
+    ['?speed=-1&demo', /--speed: '-1' is not 0\.5, 1, 2, 4 or 8/],
+    ['?speed=1e9&demo', /--speed: '1e9' is not/],
+    ['?speed=2', /--speed is for --replay and --demo/],
+    ['?demo=0', /demo takes no value/],
+    ['?nosuch', /\?nosuch: the page takes/],
+  ];
+  for (const [query, message] of cases) {
+    const page = await openPage(query);
+    await page.waitForFunction(() => Module.rrPage.outcome !== null);
+    assert.equal(await page.evaluate(() => Module.rrPage.outcome), 'refused', query);
+    assert.match(await page.textContent('#status'), message, query);
+    assert.equal(await page.evaluate(() => Module.rrPage.firstShowMs), null, `${query}: something was shown`);
+    await page.close();
+  }
 });
 
 test('keys typed into the page: its recording replays natively to the same calls', async () => {
@@ -222,12 +277,12 @@ for (const { name, pause, resume } of pauses) {
 }
 
 test('the demo pauses and goes on to the win, call for call as the native demo', async () => {
-  const page = await openPage('?demo&trace&speed=20');
+  const page = await openPage('?demo&trace&speed=8');
   await page.waitForFunction(() => Module.rrPage.now() > 2000);
   await page.keyboard.press('p');
   await page.waitForTimeout(100);
   const atPause = await page.evaluate(() => Module.rrPage.now());
-  await page.waitForTimeout(500);  // about 5800 tone units at this speed
+  await page.waitForTimeout(500);  // about 2300 tone units at this speed
   assert.equal(await page.evaluate(() => Module.rrPage.now()), atPause);
   await page.keyboard.press('p');
   assert.equal(await waitForEnd(page, 120000), 'win');
@@ -260,8 +315,8 @@ test('a game ended by Download keys replays natively up to its stop line', async
 });
 
 test('the demo page plays to the win, call for call as the native demo', async () => {
-  // Twenty times as fast: the game's own times are the same at any pace.
-  const page = await openPage('?demo&trace&speed=20');
+  // Eight times as fast: the game's own times are the same at any pace.
+  const page = await openPage('?demo&trace&speed=8');
   assert.equal(await waitForEnd(page, 120000), 'win');
   const trace = await page.evaluate(() => Module.rrPage.trace());
   const demoTrace = path.join(work, 'demo.trace');
@@ -308,12 +363,12 @@ test('a key held while the page loses focus is released', async () => {
   await page.keyboard.press('Space');
   await page.keyboard.down('6');
   await page.waitForTimeout(800);  // past the repeat's first delay
-  const held = await page.evaluate(() => Module.rrPage.keysSent);
+  const held = await page.evaluate(() => Module.rrPage.keysSent());
   assert.ok(held >= 4, `the held key was sent ${held - 2} times`);
   await page.evaluate(() => window.dispatchEvent(new Event('blur')));
-  const atBlur = await page.evaluate(() => Module.rrPage.keysSent);
+  const atBlur = await page.evaluate(() => Module.rrPage.keysSent());
   await page.waitForTimeout(600);
-  assert.equal(await page.evaluate(() => Module.rrPage.keysSent), atBlur);
+  assert.equal(await page.evaluate(() => Module.rrPage.keysSent()), atBlur);
   await page.keyboard.up('6');
   await page.close();
 });
@@ -349,9 +404,9 @@ test('a touch screen gets buttons for the title key, 4, 6 and the break', async 
   await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.runtimeMs !== null);
   assert.equal(await page.isVisible('#touch'), true);
   await page.tap('#start button');
-  await page.tap('[data-key="32"]');
-  await page.tap('[data-key="32"]');
-  await page.tap('[data-key="54"]');
+  await page.tap('[data-key="space"]');
+  await page.tap('[data-key="space"]');
+  await page.tap('[data-key="6"]');
   await waitGameTime(page, 2 * 96);
   await page.tap('#break');
   assert.equal(await waitForEnd(page), 'break');

@@ -179,10 +179,7 @@ extern "C" {
 
 // Ends the run (its recording then closes with a stop line).
 EMSCRIPTEN_KEEPALIVE void rr_web_close() {
-  if (rr::Session* session = rr::page::live()) {
-    session->setPaused(false);
-    session->close();
-  }
+  if (rr::Session* session = rr::page::live()) session->close();
 }
 // The game's time at the last picture shown.
 EMSCRIPTEN_KEEPALIVE double rr_web_now() { return rr::theHost().gameTime(); }

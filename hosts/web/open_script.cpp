@@ -46,10 +46,7 @@ EMSCRIPTEN_KEEPALIVE const char* rr_web_open_end(const char* name) {
     return answer().c_str();
   }
   rr::page::run().pendingReplay = path;
-  if (rr::Session* session = rr::page::live()) {
-    session->setPaused(false);
-    session->close();
-  }
+  if (rr::Session* session = rr::page::live()) session->close();
   rr::page::wakeBetweenRuns();
   answer().clear();
   return answer().c_str();

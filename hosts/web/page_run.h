@@ -12,7 +12,6 @@ struct Run {
   HostOptions options;
   std::optional<Session> session;
   bool ended = true;  // no game takes input
-  bool muted = false;
   std::string pendingReplay;  // a checked key script to replay next (its path)
 };
 

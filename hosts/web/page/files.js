@@ -53,6 +53,6 @@
       downloadKeys();
     };
     Module._rr_web_close();  // which goes on from a pause
-    page.showPaused(false);
+    page.showState();
   });
 })(Module.rrPage);

@@ -5,7 +5,7 @@
 // the pause.
 (function (page) {
   'use strict';
-  const NOT_OURS = 0, MUTE = 2, FULL = 3, SCREENSHOT = 4, PAUSE = 5, BREAK = 6;
+  const TAKEN = 1, CHANGED = 2, FULL = 4, SCREENSHOT = 8;
   let repeatTimer = 0;
 
   // The repeat's next press, when the C++ side says one is due.
@@ -18,26 +18,26 @@
     clearTimeout(repeatTimer);
     if (page.ready) Module._rr_web_release_all();
   };
-  page.showPaused = (paused) => {
+  // Shows what the controls say: the pause, the sound.
+  page.showState = () => {
+    const paused = page.ready && page.paused();
     page.$('paused').hidden = !paused;
+    if (paused) page.$('paused').textContent = UTF8ToString(Module._rr_web_paused_line());
     page.$('pause').textContent = paused ? 'Go on' : 'Pause';
     page.updateSound();
   };
-  // Carries out what the C++ side answered for an input; answers whether the
-  // input was the game's.
-  function apply(outcome) {
-    switch (outcome) {
-      case NOT_OURS: return false;
-      case MUTE: page.updateSound(); break;
-      case FULL: page.fullScreen(); break;
-      case SCREENSHOT: page.savePicture(); break;
-      case PAUSE: page.showPaused(page.paused()); break;
-      case BREAK: page.showPaused(false); break;
-      default: break;
-    }
+  // Carries out what the controls answered for an input (input.cpp's bits);
+  // answers whether the input was taken.
+  page.apply = (flags) => {
+    if (flags & CHANGED) page.showState();
+    if (flags & FULL) page.fullScreen();
+    if (flags & SCREENSHOT) page.savePicture();
+    const said = UTF8ToString(Module._rr_web_said());
+    if (said) page.say(said);
     scheduleRepeat();
-    return true;
-  }
+    return (flags & TAKEN) !== 0;
+  };
+  const apply = page.apply;
   // A key or button going down, by its name and its own id (which its going up names).
   page.press = (key, code, modifiers = 0) => {
     if (!page.ready) return false;
@@ -91,8 +91,7 @@
     page.press('c', 'touch-break', 1);
   });
   page.button('pause', () => {
-    page.releaseAll();
-    if (page.ready) page.showPaused(Module._rr_web_pause(page.paused() ? 0 : 1) !== 0);
+    if (page.ready) apply(page.call(Module._rr_web_action, 'pause', performance.now()));
   });
   page.button('begin', () => {
     page.unlockAudio();

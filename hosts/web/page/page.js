@@ -48,7 +48,7 @@
     ended(outcome, status, errors) {
       page.running = false;
       page.releaseAll();
-      page.showPaused(false);
+      page.showState();
       page.outcome = outcome;
       page.status = status;
       page.errors = errors || '';

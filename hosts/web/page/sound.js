@@ -40,7 +40,7 @@
   }
 
   let audio = null, audioNode = null;
-  const silent = () => !page.ready || Module._rr_web_muted() !== 0 || Module._rr_web_paused() !== 0;
+  const silent = () => !page.ready || Module._rr_web_sound_on() === 0;
   // Called from a player's gesture (a key, a touch, the Start button): a
   // browser lets sound start only then.
   page.unlockAudio = () => {
@@ -73,7 +73,6 @@
     audioNode.port.postMessage({ first, samples }, [samples.buffer]);
   };
   page.button('mute', () => {
-    Module._rr_web_mute(Module._rr_web_muted() ? 0 : 1);
-    page.updateSound();
+    if (page.ready) page.apply(page.call(Module._rr_web_action, 'mute', performance.now()));
   });
 })(Module.rrPage);

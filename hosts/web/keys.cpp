@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "present/key_names.h"
+#include "run/key_names.h"
 
 namespace rr {
 namespace {
@@ -52,7 +53,10 @@ PageKey pageKey(std::string_view key, std::string_view code, unsigned modifiers)
     return out;
   }
   const bool character = key.size() == 1 && key[0] != ' ';
-  if (!base.empty()) {
+  if (character && !ctrl && !alt && !base.starts_with("kp")) {
+    // Named as every host names a key by what it types ("P" is "shift+p").
+    out.name = typedKeyName(Key::character(static_cast<unsigned char>(key[0])));
+  } else if (!base.empty()) {
     if (ctrl) out.name += "ctrl+";
     if (alt) out.name += "alt+";
     if ((modifiers & shiftHeld) && !character) out.name += "shift+";

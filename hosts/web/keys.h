@@ -13,8 +13,9 @@ namespace rr {
 enum PageModifier : unsigned { ctrlHeld = 1, altHeld = 2, shiftHeld = 4, metaHeld = 8, numLockOn = 16 };
 
 struct PageKey {
-  // "6", "p", "ctrl+m", "f11", "kp8", "shift+up"; "" when the bindings
-  // cannot name it. A character's shift is in the character ("P" is "p").
+  // "6", "p", "shift+p", "ctrl+m", "f11", "kp8", "shift+up"; "" when the
+  // bindings cannot name it. A character is named by what it types
+  // (run/key_names.h), as in every host.
   std::string name;
   bool breakKey = false;  // Ctrl+C, Ctrl+Break
   std::optional<Key> key;  // what it types on the PC, if anything

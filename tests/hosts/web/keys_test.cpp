@@ -24,7 +24,8 @@ TEST(PageKeys, BrowserKeysGiveTheBindingNameAndThePcKey) {
   const Case cases[] = {
       {"6", "Digit6", 0, "6", Key::character('6')},
       {"p", "KeyP", 0, "p", Key::character('p')},
-      {"P", "KeyP", shiftHeld, "p", Key::character('P')},  // the shift is in the character
+      {"P", "KeyP", shiftHeld, "shift+p", Key::character('P')},
+      {"!", "Digit1", shiftHeld, "!", Key::character('!')},  // a symbol by what it types
       {" ", "Space", 0, "space", Key::character(' ')},
       {"Enter", "Enter", 0, "enter", Key::character(13)},
       {"Enter", "NumpadEnter", 0, "kpenter", Key::character(13)},
@@ -44,7 +45,8 @@ TEST(PageKeys, BrowserKeysGiveTheBindingNameAndThePcKey) {
       {"Insert", "Numpad0", 0, "kp0", Key::scan(pcScan::insert)},
       {"Shift", "ShiftLeft", shiftHeld, "", std::nullopt},
       {"é", "KeyE", 0, "", std::nullopt},
-      {"c", "KeyC", metaHeld, "c", std::nullopt},  // the system's shortcut, not the game's
+      {"c", "KeyC", metaHeld, "c", std::nullopt},
+      {"+", "Equal", shiftHeld, "plus", Key::character('+')},  // the system's shortcut, not the game's
   };
   for (const Case& c : cases) {
     const PageKey k = pageKey(c.key, c.code, c.modifiers);
@@ -66,7 +68,7 @@ TEST(PageKeys, CtrlCAndCtrlBreakAreTheBreakKey) {
 TEST(PageKeys, DefaultBindingsFindTheirKeys) {
   const Bindings b = defaultBindings();
   EXPECT_EQ(b.actionOfKey(pageKey("6", "Digit6", 0).name), Action::throttleUp);
-  EXPECT_EQ(b.actionOfKey(pageKey("P", "KeyP", shiftHeld).name), Action::pause);
+  EXPECT_EQ(b.actionOfKey(pageKey("p", "KeyP", 0).name), Action::pause);
   EXPECT_EQ(b.actionOfKey(pageKey("Pause", "Pause", 0).name), Action::pause);
   EXPECT_EQ(b.actionOfKey(pageKey("m", "KeyM", ctrlHeld).name), Action::mute);
   EXPECT_EQ(b.actionOfKey(pageKey("Enter", "Enter", altHeld).name), Action::fullscreen);

@@ -244,7 +244,7 @@ const unitsSince = (since) => ((Date.now() - since) / 1000) * (1193180 / 2048) +
 // P (or the Pause key, or the button) stops the game's clock and goes on;
 // the overlay says so and the raster stays the game's own.
 const pauses = [
-  { name: 'P', pause: (page) => page.keyboard.press('p'), resume: (page) => page.keyboard.press('P') },
+  { name: 'P', pause: (page) => page.keyboard.press('p'), resume: (page) => page.keyboard.press('p') },
   { name: 'the Pause key and the button', pause: (page) => page.keyboard.press('Pause'), resume: (page) => page.click('#pause') },
 ];
 for (const { name, pause, resume } of pauses) {

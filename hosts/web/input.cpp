@@ -11,6 +11,7 @@
 #include "hosts/web/keys.h"
 #include "hosts/web/page_run.h"
 #include "present/key_repeat.h"
+#include "present/pad_rules.h"
 #include "run/controls.h"
 
 namespace rr {
@@ -33,6 +34,13 @@ Controls* controls() {
   Session* session = page::live();
   return session ? &session->controls() : nullptr;
 }
+
+// The pads' rules follow the run's bindings.
+PadRules& padRules() {
+  static PadRules rules{page::run().options.bindings};
+  return rules;
+}
+int padId(int pad, const char* button) { return static_cast<int>((std::hash<std::string>{}(button) + pad * 977) & 0x7fffffff) | 0x40000000; }
 
 int idOf(const char* code) { return static_cast<int>(std::hash<std::string>{}(code) & 0x7fffffff); }
 std::uint64_t ms(double now) { return static_cast<std::uint64_t>(now < 0 ? 0 : now); }
@@ -91,6 +99,29 @@ EMSCRIPTEN_KEEPALIVE double rr_web_repeat(double now) {
   }
   const auto next = rr::repeat().deadline();
   return next ? static_cast<double>(*next) - now : -1;
+}
+// Button `button` (SDL's name: "a", "dpright", "start") of pad `pad` went
+// down or up; the pad was unplugged.
+EMSCRIPTEN_KEEPALIVE int rr_web_pad_down(int pad, const char* button, double now) {
+  const rr::PadAction action = rr::padRules().down(pad, button);
+  rr::Controls* c = rr::controls();
+  if (!c) return 0;
+  const int id = rr::padId(pad, button);
+  switch (action.kind) {
+    case rr::PadAction::Kind::none: return 0;
+    case rr::PadAction::Kind::breakKey: return rr::flagsOf(c->key({"", rr::Key::breakKey()}), -1, now);
+    case rr::PadAction::Kind::key: return rr::flagsOf(c->key({"", action.key}), id, now);
+    case rr::PadAction::Kind::command: return rr::flagsOf(c->act(action.command), id, now);
+  }
+  return 0;
+}
+EMSCRIPTEN_KEEPALIVE void rr_web_pad_up(int pad, const char* button) {
+  rr::padRules().up(pad, button);
+  rr::repeat().release(rr::padId(pad, button));
+}
+EMSCRIPTEN_KEEPALIVE void rr_web_pad_removed(int pad) {
+  rr::padRules().removed(pad);
+  rr::repeat().stop();
 }
 // The page lost the focus: no key is held any more.
 EMSCRIPTEN_KEEPALIVE void rr_web_release_all() { rr::repeat().stop(); }

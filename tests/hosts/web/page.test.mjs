@@ -428,3 +428,70 @@ test('a touch screen gets buttons for the title key, 4, 6 and the break', async 
   assert.equal(await waitForEnd(page), 'break');
   await touch.close();
 });
+
+// A pad stands in for the browser's: navigator.getGamepads answers it, and
+// the page is told it was connected, as a browser does.
+async function plugPad(page) {
+  await page.evaluate(() => {
+    const pad = { index: 0, connected: true, mapping: 'standard', buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+    window.testPad = pad;
+    navigator.getGamepads = () => [window.testPad.connected ? window.testPad : null];
+    const event = new Event('gamepadconnected');
+    event.gamepad = pad;
+    window.dispatchEvent(event);
+  });
+}
+const padButton = (page, index, pressed) => page.evaluate(([i, on]) => { window.testPad.buttons[i].pressed = on; }, [index, pressed]);
+async function padPress(page, index) {
+  await padButton(page, index, true);
+  await page.waitForTimeout(100);
+  await padButton(page, index, false);
+  await page.waitForTimeout(100);
+}
+
+test('a gamepad plays the title, the throttle, the pause and the break; its recording replays natively', async () => {
+  const page = await openPage('?trace');
+  assert.equal(await page.evaluate(() => Module.rrPage.padsRead()), false, 'the pads are read with none connected');
+  await plugPad(page);  // during the game
+  const A = 0, Y = 3, BACK = 8, START = 9, DPRIGHT = 15, DPLEFT = 14;
+  await padPress(page, A);
+  await page.waitForTimeout(200);
+  await padPress(page, A);
+  await padButton(page, DPRIGHT, true);  // held: it repeats
+  await page.waitForTimeout(800);
+  await padButton(page, DPRIGHT, false);
+  await waitGameTime(page, 12 * 96);
+  await padPress(page, Y);
+  assert.equal(await page.evaluate(() => Module.rrPage.paused()), true);
+  assert.equal(await page.isVisible('#paused'), true);
+  await padPress(page, Y);
+  assert.equal(await page.evaluate(() => Module.rrPage.paused()), false);
+  await padPress(page, DPLEFT);
+  await waitGameTime(page, 3 * 96);
+  await padButton(page, BACK, true);
+  await padButton(page, START, true);  // Back and Start together: the break
+  await page.waitForTimeout(100);
+  await padButton(page, START, false);
+  await padButton(page, BACK, false);
+  assert.equal(await waitForEnd(page), 'break');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#keys')]);
+  const recording = path.join(work, 'pad.keys');
+  await download.saveAs(recording);
+  const text = readFileSync(recording, 'utf8');
+  assert.ok((text.match(/^\d+ 6$/gm) || []).length >= 3, text);
+  assert.match(text, /^\d+ 4$/m, text);
+  assert.match(text, /^\d+ break$/m, text);
+  const expected = runNative(recording);
+  assertSameCalls(await page.evaluate(() => Module.rrPage.trace()), expected.trace);
+  assert.equal(await pagePicture(page), await pngPicture(page, expected.png));
+  // Unplugged, the pads are no longer read.
+  await page.evaluate(() => {
+    window.testPad.connected = false;
+    const event = new Event('gamepaddisconnected');
+    event.gamepad = window.testPad;
+    window.dispatchEvent(event);
+  });
+  await page.waitForFunction(() => !Module.rrPage.padsRead());
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});

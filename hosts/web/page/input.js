@@ -98,5 +98,5 @@
     page.hideStart();
     page.$('screen').focus();
   });
-  if (matchMedia('(pointer: coarse)').matches) page.$('touch').hidden = false;
+  if (matchMedia('(pointer: coarse)').matches) document.body.classList.add('touch');
 })(Module.rrPage);

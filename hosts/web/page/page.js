@@ -92,6 +92,11 @@
     $('begin').hidden = true;
     $('fromFile').hidden = false;
   }
+  // Kept for playing offline (service_worker.js), once the title is up.
+  page.registerWorker = () => {
+    if ('serviceWorker' in navigator && location.protocol !== 'file:')
+      navigator.serviceWorker.register('service_worker.js').catch(() => {});
+  };
   Module.onRuntimeInitialized = () => {
     page.ready = true;
     page.runtimeMs = performance.now();

@@ -50,7 +50,10 @@
     screenContext.drawImage(source, 0, dirtyFrom, W, dirtyTo - dirtyFrom, 0, dirtyFrom * factorY, W * factorX, (dirtyTo - dirtyFrom) * factorY);
     dirtyFrom = H;
     dirtyTo = 0;
-    if (page.firstPictureMs === null) page.firstPictureMs = performance.now();
+    if (page.firstPictureMs === null) {
+      page.firstPictureMs = performance.now();
+      setTimeout(page.registerWorker, 0);
+    }
   }
   function requestPlace() {
     if (!placePending) {

@@ -4,10 +4,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { serveSite, launchBrowser, waitForEnd, waitGameTime, pagePicture, pngPicture, screenPicture, chromiumPath } from './page_driver.mjs';
+import { serveSite, launchBrowser, waitForEnd, waitGameTime, pagePicture, pngPicture, screenPicture, chromiumPath, webBuild } from './page_driver.mjs';
 
 const native = process.env.RR_NATIVE;
 const renderSchedule = process.env.RR_RENDER_SCHEDULE;
@@ -418,7 +418,7 @@ test('a touch screen gets buttons for the title key, 4, 6 and the break', async 
   const page = await touch.newPage();
   await page.goto(site.base + '?trace');
   await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.runtimeMs !== null);
-  assert.equal(await page.isVisible('#touch'), true);
+  assert.equal(await page.isVisible('#padLeft'), true);
   await page.tap('#start button');
   await page.tap('[data-key="space"]');
   await page.tap('[data-key="space"]');
@@ -494,4 +494,107 @@ test('a gamepad plays the title, the throttle, the pause and the break; its reco
   await page.waitForFunction(() => !Module.rrPage.padsRead());
   assert.deepEqual(page.errors, []);
   await page.close();
+});
+
+// A phone in both orientations: the picture whole, filling the width at 4:3
+// in portrait, the touch buttons on the screen and never over the picture,
+// nothing to scroll or zoom; the buttons play. A screenshot of each goes to
+// docs/ when RR_SCREENSHOTS names a folder.
+for (const [orientation, width, height] of [['portrait', 390, 844], ['landscape', 844, 390]]) {
+  test(`a phone in ${orientation}: the picture whole and unobscured, the touch buttons play`, async () => {
+    const phone = await browser.browser.newContext({ hasTouch: true, isMobile: true, deviceScaleFactor: 3, viewport: { width, height } });
+    const page = await phone.newPage();
+    await page.goto(site.base + '?trace');
+    await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.firstPictureMs !== null);
+    await page.tap('#begin');
+    await page.waitForTimeout(200);  // the canvas placed for the page's final layout
+    const layout = await page.evaluate(() => {
+      const rect = (el) => { const r = el.getBoundingClientRect(); return { x: r.left, y: r.top, w: r.width, h: r.height }; };
+      return {
+        picture: rect(document.getElementById('screen')),
+        buttons: [...document.querySelectorAll('.pad button')].map(rect),
+        scroll: [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight],
+        touchAction: getComputedStyle(document.body).touchAction,
+        viewport: document.querySelector('meta[name=viewport]').content,
+      };
+    });
+    const { picture: p, buttons } = layout;
+    assert.ok(p.x >= 0 && p.y >= 0 && p.x + p.w <= width + 0.5 && p.y + p.h <= height + 0.5, `the picture ${JSON.stringify(p)} is not whole`);
+    assert.ok(Math.abs(p.w * 3 - p.h * 4) <= 4, `the picture is ${p.w} x ${p.h}`);
+    if (orientation === 'portrait') assert.ok(p.w >= width - 2, `the picture is ${p.w} wide of ${width}`);
+    else assert.ok(p.h >= height * 0.6, `the picture is ${p.h} high of ${height}`);
+    assert.equal(buttons.length, 4);
+    for (const b of buttons) {
+      assert.ok(b.x >= 0 && b.y >= 0 && b.x + b.w <= width + 0.5 && b.y + b.h <= height + 0.5, `a button ${JSON.stringify(b)} is off the screen`);
+      const apart = b.x + b.w <= p.x || b.x >= p.x + p.w || b.y + b.h <= p.y || b.y >= p.y + p.h;
+      assert.ok(apart, `a button ${JSON.stringify(b)} covers the picture ${JSON.stringify(p)}`);
+      assert.ok(b.y + b.h >= height * 0.5, `a button ${JSON.stringify(b)} is not within reach of a thumb`);
+    }
+    assert.ok(layout.scroll[0] <= width && layout.scroll[1] <= height, `the page scrolls: ${layout.scroll}`);
+    assert.equal(layout.touchAction, 'manipulation');
+    assert.match(layout.viewport, /user-scalable=no/);
+    if (process.env.RR_SCREENSHOTS) await page.screenshot({ path: path.join(process.env.RR_SCREENSHOTS, `web-phone-${orientation}.png`) });
+    await page.tap('[data-key="space"]');
+    await page.waitForTimeout(300);
+    await page.tap('[data-key="space"]');
+    await page.tap('[data-key="6"]');
+    await waitGameTime(page, 2 * 96);
+    await page.tap('#break');
+    assert.equal(await waitForEnd(page), 'break');
+    assert.ok(await page.evaluate(() => Module.rrPage.keysSent()) >= 3, 'the touch buttons gave the game no keys');
+    await phone.close();
+  });
+}
+
+// Loaded once, the page plays offline; a new build served afterwards
+// replaces the kept one at the next load online.
+test('the page plays offline once loaded, and a new build replaces the old', async () => {
+  const copy = mkdtempSync(path.join(tmpdir(), 'rr-site-'));
+  cpSync(path.join(webBuild, 'site'), copy, { recursive: true });
+  const served = await serveSite(copy);
+  const context = await browser.browser.newContext();
+  const page = await context.newPage();
+  await page.goto(served.base);
+  await page.waitForFunction(() => Module.rrPage.firstPictureMs !== null);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(async () => (await caches.keys()).length === 1 && (await (await caches.open((await caches.keys())[0])).keys()).length >= 7);
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.firstPictureMs !== null);
+  await page.keyboard.press('Space');
+  await page.waitForTimeout(300);
+  await page.keyboard.press('Space');
+  await page.keyboard.press('6');
+  await waitGameTime(page, 2 * 96);
+  // A new build: another page text and another worker mark.
+  await context.setOffline(false);
+  const index = path.join(copy, 'index.html');
+  writeFileSync(index, readFileSync(index, 'utf8').replace('<title>RAMP-RIDER</title>', '<title>RAMP-RIDER new</title>'));
+  const worker = path.join(copy, 'service_worker.js');
+  writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const BUILD = '[^']*'/, "const BUILD = 'new'"));
+  await page.reload();
+  assert.equal(await page.title(), 'RAMP-RIDER new');
+  await page.waitForFunction(async () => (await caches.keys()).join() === 'ramp-rider-new', null, { timeout: 30000 });
+  await context.setOffline(true);
+  await page.reload();
+  assert.equal(await page.title(), 'RAMP-RIDER new');
+  await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.firstPictureMs !== null);
+  await context.close();
+  served.server.close();
+});
+
+// The archive for game sites, unpacked and served as it is, plays the demo.
+test('the site archive unpacked and served plays the demo', async () => {
+  const archive = path.join(webBuild, 'ramp-rider-web.zip');
+  assert.ok(existsSync(archive), `${archive} is missing (make web writes it)`);
+  const unpacked = mkdtempSync(path.join(tmpdir(), 'rr-archive-'));
+  const unzip = spawnSync('python3', ['-m', 'zipfile', '-e', archive, unpacked], { encoding: 'utf8' });
+  assert.equal(unzip.status, 0, unzip.stderr);
+  assert.ok(existsSync(path.join(unpacked, 'index.html')), 'index.html is not at the archive\'s root');
+  const served = await serveSite(unpacked);
+  const page = await browser.context.newPage();
+  await page.goto(served.base + '?demo&speed=8&trace');
+  assert.equal(await waitForEnd(page, 120000), 'win');
+  await page.close();
+  served.server.close();
 });

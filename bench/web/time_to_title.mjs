@@ -15,13 +15,13 @@ await new Promise((resolve) => setTimeout(resolve, 500));
 const browser = await launchBrowser();
 const times = [];
 for (let i = 0; i < loads; ++i) {
-  // A new context each time: nothing from the cache of the last load.
-  const context = await browser.browser.newContext({ viewport: { width: 960, height: 720 } });
-  const page = await context.newPage();
-  await page.goto(base);
+  // A new tab each time, at a new address (the page's files may come from
+  // the browser's cache, as for a player who comes back).
+  const page = await browser.context.newPage();
+  await page.goto(base + '#' + i);
   await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.firstPictureMs !== null);
   times.push(await page.evaluate(() => Module.rrPage.firstPictureMs));
-  await context.close();
+  await page.close();
 }
 await browser.close();
 server.kill();

@@ -17,13 +17,14 @@ HostOptions optionsFor(const CoreRun::Start& start) {
 
 }  // namespace
 
-CoreRun::CoreRun(const HostOptions& options)
+CoreRun::CoreRun(const HostOptions& options, GameThread& thread)
     : demo_(options.demo),
       pacer_([this](const Key& key) { session_.press(key); }, [this] { takePicture(); }),
-      session_(options, *this) {}
+      session_(options, *this),
+      thread_(thread) {}
 
-std::unique_ptr<CoreRun> CoreRun::start(const Start& start, std::string& error) {
-  std::unique_ptr<CoreRun> run(new CoreRun(optionsFor(start)));
+std::unique_ptr<CoreRun> CoreRun::start(const Start& start, GameThread& thread, std::string& error) {
+  std::unique_ptr<CoreRun> run(new CoreRun(optionsFor(start), thread));
   std::ostringstream errors;
   if (!run->session_.open(errors)) {
     error = errors.str();
@@ -31,7 +32,8 @@ std::unique_ptr<CoreRun> CoreRun::start(const Start& start, std::string& error) 
     return nullptr;
   }
   CoreRun& self = *run;
-  self.game_ = std::thread([&self] {
+  self.playing_ = true;
+  self.thread_.start([&self] {
     self.session_.play(gameFor(self.demo_));
     self.takePicture();  // the last picture, with its report
     self.pacer_.ended();
@@ -43,7 +45,7 @@ std::unique_ptr<CoreRun> CoreRun::start(const Start& start, std::string& error) 
 CoreRun::~CoreRun() {
   pacer_.stop();
   session_.close();
-  if (game_.joinable()) game_.join();
+  if (playing_) thread_.finish();
 }
 
 void CoreRun::press(const Key& key) {

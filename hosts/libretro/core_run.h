@@ -7,10 +7,10 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "hosts/libretro/frame_pacer.h"
+#include "hosts/libretro/game_thread.h"
 #include "media/audio_renderer.h"
 #include "run/session.h"
 
@@ -32,7 +32,7 @@ class CoreRun : private Host, private ToneSink {
     std::string scriptPath;  // a key script to replay ("" for none)
   };
   // Answers nullptr, with the reason in `error`, when the script is not one.
-  static std::unique_ptr<CoreRun> start(const Start& start, std::string& error);
+  static std::unique_ptr<CoreRun> start(const Start& start, GameThread& thread, std::string& error);
   ~CoreRun() override;
 
   // Presses a key at the start of the next frame.
@@ -56,7 +56,7 @@ class CoreRun : private Host, private ToneSink {
   bool ended() const { return ended_; }
 
  private:
-  explicit CoreRun(const HostOptions& options);
+  CoreRun(const HostOptions& options, GameThread& thread);
   void takePicture();
 
   // Host
@@ -72,7 +72,8 @@ class CoreRun : private Host, private ToneSink {
   bool demo_;
   FramePacer pacer_;
   Session session_;
-  std::thread game_;
+  GameThread& thread_;
+  bool playing_ = false;
   std::uint64_t frames_ = 0;
   std::vector<FrameKey> keys_;
   // The screen's raster as last published, copied only when a frame ends on

@@ -32,6 +32,7 @@ struct Core {
   retro_input_state_t inputState = nullptr;
   retro_log_printf_t log = nullptr;
 
+  std::unique_ptr<GameThread> thread;  // from retro_init to retro_deinit
   std::unique_ptr<CoreRun> run;
   CoreRun::Start start;
   std::uint32_t scriptHash = 0;
@@ -81,7 +82,7 @@ bool startRun() {
   core.shownGeneration = 0;
   core.shutDown = false;
   std::string error;
-  core.run = CoreRun::start(core.start, error);
+  core.run = CoreRun::start(core.start, *core.thread, error);
   if (!core.run) say(RETRO_LOG_ERROR, error);
   return core.run != nullptr;
 }
@@ -160,8 +161,11 @@ RETRO_API void retro_set_input_poll(retro_input_poll_t poll) { core.inputPoll = 
 RETRO_API void retro_set_input_state(retro_input_state_t state) { core.inputState = state; }
 RETRO_API void retro_set_controller_port_device(unsigned, unsigned) {}
 
-RETRO_API void retro_init() {}
-RETRO_API void retro_deinit() { core.run.reset(); }
+RETRO_API void retro_init() { core.thread = std::make_unique<rr::GameThread>(); }
+RETRO_API void retro_deinit() {
+  core.run.reset();
+  core.thread.reset();
+}
 
 RETRO_API void retro_get_system_info(retro_system_info* info) {
   *info = {};
@@ -262,7 +266,7 @@ RETRO_API bool retro_unserialize(const void* data, size_t size) {
   rr::CoreRun::Start start = core.start;
   start.demo = state.demo;
   core.run.reset();
-  core.run = rr::CoreRun::start(start, error);
+  core.run = rr::CoreRun::start(start, *core.thread, error);
   if (!core.run) {
     rr::say(RETRO_LOG_ERROR, error);
     return false;

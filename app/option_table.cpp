@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cmath>
+#include <locale>
+#include <sstream>
 #include <ostream>
 #include <stdexcept>
 #include <vector>
@@ -24,9 +26,11 @@ constexpr std::array kOptions{
               .modes = inWindow},
     OptionDoc{.id = OptionId::terminal, .group = G::mode, .name = "--terminal",
               .help = "play in this terminal, drawn with Unicode characters",
-              .more = "Half blocks show every pixel on a terminal of at least 320 x 100 characters; braille needs "
-                      "160 x 50. The colours follow TERM and COLORTERM: 24-bit where the terminal says it has it, "
-                      "else 256 or 16 colours.",
+              .more = "It needs at least 80 x 24 characters. Half blocks show every pixel from 320 x 100, braille "
+                      "from 160 x 50 (sextants from 160 x 67 in kitty, foot and WezTerm); a smaller terminal gets "
+                      "braille with fewer dots, each lit where any of its pixels is, and the game's text in letters. "
+                      "ASCII where the locale is not UTF-8. The colours follow TERM and COLORTERM: 24-bit where the "
+                      "terminal says it has it, else 256 or 16 colours.",
               .modes = inTerminal},
     OptionDoc{.id = OptionId::headless, .group = G::mode, .name = "--headless",
               .help = "run without display or sound on a virtual clock",
@@ -142,8 +146,20 @@ constexpr std::array kEndingSignals{SignalName{SIGHUP, "SIGHUP"},   SignalName{S
                                     SignalName{SIGQUIT, "SIGQUIT"}, SignalName{SIGUSR1, "SIGUSR1"},
                                     SignalName{SIGUSR2, "SIGUSR2"}, SignalName{SIGTERM, "SIGTERM"}};
 
-// The speeds a replay or the demo runs at (the parser also takes "1/2" and an "x" after any).
-constexpr std::array<std::string_view, 5> kSpeeds{"0.5", "1", "2", "4", "8"};
+// The speeds a replay or the demo runs at, named as --speed takes them.
+std::span<const std::string_view> speedValueNames() {
+  static const auto names = [] {
+    std::array<std::string, kSpeeds.size()> texts;
+    for (std::size_t i = 0; i < kSpeeds.size(); ++i) texts[i] = speedName(kSpeeds[i]);
+    return texts;
+  }();
+  static const auto views = [] {
+    std::array<std::string_view, kSpeeds.size()> list;
+    for (std::size_t i = 0; i < kSpeeds.size(); ++i) list[i] = names[i];
+    return list;
+  }();
+  return views;
+}
 
 // Terminals that cannot move the cursor; an unset TERM is refused too.
 constexpr std::array<std::string_view, 3> kRefusedTerms{"", "dumb", "unknown"};
@@ -287,7 +303,7 @@ std::span<const StatusDoc> statusTable() { return makeStatuses(); }
 std::span<const std::string_view> optionValues(OptionId id) {
   switch (id) {
     case OptionId::colours: return kMonitorNames;
-    case OptionId::speed: return kSpeeds;
+    case OptionId::speed: return speedValueNames();
     default: return {};
   }
 }

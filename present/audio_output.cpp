@@ -1,8 +1,5 @@
 #include "present/audio_output.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <SDL.h>
 
 #include <atomic>
@@ -10,6 +7,7 @@
 #include <span>
 
 #include "media/audio_feed.h"
+#include "sys/quiet_standard_error.h"
 
 namespace rr {
 
@@ -30,35 +28,9 @@ void fillBuffer(void* user, Uint8* stream, int bytes) {
 
 }  // namespace
 
-namespace {
-
-// The sound library's ALSA back-end writes its own diagnostics to standard
-// error when the machine has no sound card; the game says it once, plainly.
-class QuietStandardError {
- public:
-  QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-    if (null >= 0) ::close(null);
-  }
-  ~QuietStandardError() { restore(); }
-  void restore() {
-    if (saved_ < 0) return;
-    ::dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
-    saved_ = -1;
-  }
-  QuietStandardError(const QuietStandardError&) = delete;
-  QuietStandardError& operator=(const QuietStandardError&) = delete;
-
- private:
-  int saved_;
-};
-
-}  // namespace
-
 std::unique_ptr<AudioOutput> AudioOutput::open(Clock& clock, bool muted, std::ostream& errors) {
-  QuietStandardError quiet;
+  // ALSA writes its own lines when the machine has no sound card; the game says it once, plainly.
+  posix::QuietStandardError quiet;
   // A player who asked for no sound is not told that there is none.
   auto noDevice = [&] {
     if (!muted) errors << "ramp-rider: no audio device (" << SDL_GetError() << "); playing without sound\n";

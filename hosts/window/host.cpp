@@ -82,6 +82,7 @@ struct SdlVideo {
   SdlVideo() {
     // The run's signals are the session's (sys/stop_signals.h), as in every mode.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    skipLibdecorWithoutPlugins();
     if (!displayNamed()) error = missingDisplayHere();
     else if (std::string why = waylandStartProblem(); !why.empty()) error = why;
     else if (initVideo() != 0) error = SDL_GetError();

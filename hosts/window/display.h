@@ -50,6 +50,7 @@ class WindowDisplay {
   // A line of text over the middle of the picture ("" for none), drawn in the
   // window only: the raster and screenshots never see it.
   void setOverlay(const std::string& text);
+  const std::string& overlay() const { return overlay_; }
   void toggleFullscreen();
   // Adds a hint to the window's title ("RAMP-RIDER: Press a key to leave").
   void setTitleHint(const std::string& hint);

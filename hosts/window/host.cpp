@@ -203,6 +203,8 @@ void WindowHost::presentIfChanged() {
     WindowFrame frame;
     frame.pixels = display_.readBack(frame.width, frame.height);
     frame.ending = hinted_;
+    frame.overlay = display_.overlay();
+    frame.title = SDL_GetWindowTitle(display_.window());
     probe_.presented(frame);
   }
 }

@@ -3,6 +3,7 @@
 // and the window's own commands (full screen, mute, screenshots).
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "run/host_options.h"
@@ -21,6 +22,8 @@ struct WindowFrame {
   int width = 0;
   int height = 0;
   bool ending = false;  // the game has ended; the window waits for a key or its close button
+  std::string overlay;  // the text over the picture ("PAUSED - P goes on"), or ""
+  std::string title;    // the window's title
 };
 struct WindowProbe {
   // Runs on the window's thread after each present (it may push SDL events).

@@ -2,6 +2,7 @@
 
 #include "media/key_script.h"
 #include "media/key_script_file.h"
+#include "media/file_clash.h"
 #include "media/output_file.h"
 #include "media/png_writer.h"
 #include "run/real_clock.h"

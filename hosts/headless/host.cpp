@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "media/export/run_exporter.h"
-#include "media/output_file.h"
+#include "media/file_clash.h"
 #include "run/host.h"
 #include "sys/stop_signals.h"
 #include "run/session.h"

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sys/write_all.h"
+
 namespace rr::terminal {
 namespace {
 
@@ -112,18 +114,7 @@ void suspend() {
   ::sigaction(SIGTSTP, &previous, nullptr);
 }
 
-bool writeAll(std::string_view bytes) {
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(STDOUT_FILENO, data, left);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return false;
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
+bool writeAll(std::string_view bytes) { return rr::writeAll(STDOUT_FILENO, bytes.data(), bytes.size()) == 0; }
 
 long readInput(char* buffer, unsigned long size) {
   for (;;) {

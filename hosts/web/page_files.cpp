@@ -1,12 +1,16 @@
-// The page's build of the run's file access (reading a key script,
-// media/output_file.h): in memory, whole or not at all as on disk.
+// The page's build of the run's files (media/key_script_file.h,
+// output_file.h, named_output.h, file_clash.h): texts in memory by their
+// paths, each written whole or not at all as on disk. The page's program
+// picks this library instead of the disk's (RR_FILES in CMakeLists.txt).
 #include "hosts/web/page_files.h"
 
 #include <map>
 #include <memory>
 #include <sstream>
 
+#include "media/file_clash.h"
 #include "media/key_script_file.h"
+#include "media/named_output.h"
 #include "media/output_file.h"
 
 namespace rr {
@@ -37,10 +41,25 @@ std::string readScriptFile(const std::string& path, std::string& contents) {
   return {};
 }
 
-// Every place in memory can be written, and the page names each file once.
+// Every place in memory can be written; two files of the run clash when
+// they have one name.
 std::string checkOutputPath(const std::string&) { return {}; }
-std::string checkDistinctFiles(const std::vector<RunFile>&, const std::vector<RunFile>&) { return {}; }
-std::string checkRunFiles(const std::vector<RunFile>&, const std::vector<RunFile>&) { return {}; }
+
+std::string checkDistinctFiles(const std::vector<RunFile>& inputs, const std::vector<RunFile>& outputs) {
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (const RunFile& input : inputs)
+      if (input.path == outputs[i].path)
+        return outputs[i].path + ": " + outputs[i].option + " would overwrite the " + input.option + " input";
+    for (std::size_t j = 0; j < i; ++j)
+      if (outputs[j].path == outputs[i].path)
+        return outputs[i].path + ": " + outputs[j].option + " and " + outputs[i].option + " name the same file";
+  }
+  return {};
+}
+
+std::string checkRunFiles(const std::vector<RunFile>& inputs, const std::vector<RunFile>& outputs) {
+  return checkDistinctFiles(inputs, outputs);
+}
 
 struct OutputFile::State {
   std::string path;
@@ -63,6 +82,15 @@ std::string OutputFile::commit() {
 std::string writeWholeFile(const std::string& path, std::string_view contents) {
   page::putFile(path, std::string(contents));
   return {};
+}
+
+// A writer that needs a file name of its own (an encoder) has none in a page.
+NamedOutput::NamedOutput(std::string path)
+    : path_(std::move(path)), error_(path_ + ": a page keeps no files for other programs to write") {}
+NamedOutput::~NamedOutput() = default;
+std::string NamedOutput::commit() {
+  committed_ = true;
+  return error_;
 }
 
 }  // namespace rr

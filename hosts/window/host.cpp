@@ -22,6 +22,7 @@
 #include "hosts/window/keys.h"
 #include "present/key_repeat.h"
 #include "hosts/window/screenshot.h"
+#include "hosts/window/video_driver.h"
 #include "hosts/window/wait.h"
 
 namespace rr {
@@ -70,6 +71,7 @@ struct SdlVideo {
     // The run's signals are the session's (sys/stop_signals.h), as in every mode.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!displayNamed()) error = missingDisplayHere();
+    else if (std::string why = waylandStartProblem(); !why.empty()) error = why;
     else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) error = SDL_GetError();
     else if (invisibleDriver()) {
       const char* x11 = std::getenv("DISPLAY");
@@ -334,7 +336,7 @@ void WindowHost::saveScreenshot() {
 }  // namespace
 
 bool displayAvailable() {
-  if (!displayNamed()) return false;
+  if (!displayNamed() || !waylandStartProblem().empty()) return false;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const bool displays = SDL_GetNumVideoDisplays() > 0 && !invisibleDriver();

@@ -6,23 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "media/output_file.h"
+#include "media/named_output.h"
 
 namespace rr {
-
-bool writeAll(int fd, const void* data, std::size_t bytes) {
-  const auto* at = static_cast<const char*>(data);
-  while (bytes > 0) {
-    const ssize_t done = ::write(fd, at, bytes);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    at += done;
-    bytes -= static_cast<std::size_t>(done);
-  }
-  return true;
-}
 
 std::unique_ptr<ExportFile> ExportFile::create(const std::string& path, std::string& error) {
   auto output = std::make_unique<NamedOutput>(path);

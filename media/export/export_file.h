@@ -35,7 +35,4 @@ class ExportFile {
   int fd_;
 };
 
-// Writes all of it, through interruptions; false with errno set on failure.
-bool writeAll(int fd, const void* data, std::size_t bytes);
-
 }  // namespace rr

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "media/export/export_file.h"
+#include "sys/write_all.h"
 
 extern char** environ;
 
@@ -96,7 +97,7 @@ FfmpegProcess::~FfmpegProcess() {
 }
 
 bool FfmpegProcess::write(std::string_view bytes) {
-  return input_ >= 0 && writeAll(input_, bytes.data(), bytes.size());
+  return input_ >= 0 && writeAll(input_, bytes.data(), bytes.size()) == 0;
 }
 
 std::string FfmpegProcess::lastMessage() const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "media/export/export_file.h"
+#include "sys/write_all.h"
 
 namespace rr {
 namespace {
@@ -90,8 +91,8 @@ class GifVideo : public VideoWriter {
  private:
   static int put(GifFileType* gif, const GifByteType* data, int length) {
     auto* self = static_cast<GifVideo*>(gif->UserData);
-    if (!writeAll(self->output_->fd(), data, static_cast<std::size_t>(length))) {
-      if (self->error_.empty()) self->error_ = std::strerror(errno);
+    if (const int error = writeAll(self->output_->fd(), data, static_cast<std::size_t>(length))) {
+      if (self->error_.empty()) self->error_ = std::strerror(error);
       return 0;
     }
     return length;

@@ -8,6 +8,7 @@
 
 #include "media/audio_renderer.h"
 #include "media/export/export_file.h"
+#include "sys/write_all.h"
 
 namespace rr {
 namespace {
@@ -62,7 +63,7 @@ std::unique_ptr<WavWriter> WavWriter::start(const std::string& path, std::string
 WavWriter::WavWriter(std::unique_ptr<ExportFile> output) : output_(std::move(output)) {
   static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
   const auto header = wavHeader(0, kAudioRate);
-  if (!writeAll(output_->fd(), header.data(), header.size())) error_ = std::strerror(errno);
+  if (const int error = writeAll(output_->fd(), header.data(), header.size())) error_ = std::strerror(error);
   buffer_.reserve(kBufferSamples);
 }
 
@@ -78,8 +79,9 @@ void WavWriter::write(std::span<const float> samples) {
 void WavWriter::flush() {
   samples_ += buffer_.size();
   if (error_.empty() && samples_ > kMaxSamples) error_ = "the run is too long for a WAV file";
-  if (error_.empty() && !writeAll(output_->fd(), buffer_.data(), buffer_.size() * sizeof(float)))
-    error_ = std::strerror(errno);
+  if (error_.empty())
+    if (const int error = writeAll(output_->fd(), buffer_.data(), buffer_.size() * sizeof(float)))
+      error_ = std::strerror(error);
   buffer_.clear();
 }
 

@@ -1,5 +1,8 @@
 #include "media/output_file.h"
 
+#include "media/file_clash.h"
+#include "media/named_output.h"
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -113,6 +116,8 @@ std::string write(Writer writer, const std::string& path, std::string& expected)
   }
   return "unknown writer";
 }
+
+int pipeEnds[2] = {-1, -1};  // the pipe of the row that writes to one
 
 struct Destination {
   const char* name;
@@ -229,6 +234,23 @@ const Destination kDestinations[] = {
        return (d / "null").string();
      },
      "", [](const fs::path& d, const std::string&) { EXPECT_TRUE(fs::is_character_file(d / "null")); }},
+    {"LinkToAPipeLikeDevStdout",
+     [](const fs::path& d) {
+       // /dev/stdout on a pipe: a link to /proc/self/fd/N, whose own link names no file ("pipe:[...]").
+       // The pipe holds a whole output, so the writer never waits for a reader.
+       if (::pipe(pipeEnds) != 0 || ::fcntl(pipeEnds[1], F_SETPIPE_SZ, 1 << 20) < 0) return std::string();
+       fs::create_symlink("/proc/self/fd/" + std::to_string(pipeEnds[1]), d / "stdout");
+       return (d / "stdout").string();
+     },
+     "",
+     [](const fs::path&, const std::string& expected) {
+       ::close(pipeEnds[1]);
+       std::string got;
+       char buffer[65536];
+       for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<std::size_t>(n));
+       ::close(pipeEnds[0]);
+       EXPECT_EQ(got, expected);
+     }},
     {"FullDevice", [](const fs::path&) { return std::string("/dev/full"); }, "No space left on device",
      [](const fs::path&, const std::string&) { EXPECT_TRUE(fs::is_character_file("/dev/full")); }},
 };

@@ -1,0 +1,13 @@
+#pragma once
+// The one loop that writes a whole buffer to a descriptor: through
+// interruptions, partial writes and a non-blocking descriptor that is full
+// for now (it waits until the descriptor takes more).
+#include <cstddef>
+
+namespace rr {
+
+// 0 when every byte went out, else the errno value of the failure
+// (EIO for a descriptor that takes nothing).
+int writeAll(int fd, const void* data, std::size_t bytes);
+
+}  // namespace rr

@@ -143,9 +143,6 @@ constexpr std::array kEndingSignals{SignalName{SIGHUP, "SIGHUP"},   SignalName{S
                                     SignalName{SIGQUIT, "SIGQUIT"}, SignalName{SIGUSR1, "SIGUSR1"},
                                     SignalName{SIGUSR2, "SIGUSR2"}, SignalName{SIGTERM, "SIGTERM"}};
 
-// The speeds a replay or the demo runs at (the parser also takes "1/2" and an "x" after any).
-constexpr std::array<std::string_view, 5> kSpeeds{"0.5", "1", "2", "4", "8"};
-
 // Terminals that cannot move the cursor; an unset TERM is refused too.
 constexpr std::array<std::string_view, 3> kRefusedTerms{"", "dumb", "unknown"};
 
@@ -288,7 +285,7 @@ std::span<const StatusDoc> statusTable() { return makeStatuses(); }
 std::span<const std::string_view> optionValues(OptionId id) {
   switch (id) {
     case OptionId::colours: return kMonitorNames;
-    case OptionId::speed: return kSpeeds;
+    case OptionId::speed: return speedNames();
     default: return {};
   }
 }

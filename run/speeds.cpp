@@ -22,6 +22,20 @@ std::optional<double> speedNamed(std::string_view text) {
   return std::nullopt;
 }
 
+std::span<const std::string_view> speedNames() {
+  static const std::array<std::string, kSpeeds.size()> texts = [] {
+    std::array<std::string, kSpeeds.size()> out;
+    for (std::size_t i = 0; i < kSpeeds.size(); ++i) out[i] = number(kSpeeds[i]);
+    return out;
+  }();
+  static const std::array<std::string_view, kSpeeds.size()> names = [] {
+    std::array<std::string_view, kSpeeds.size()> out;
+    for (std::size_t i = 0; i < kSpeeds.size(); ++i) out[i] = texts[i];
+    return out;
+  }();
+  return names;
+}
+
 std::string speedChoices() {
   std::string text;
   for (std::size_t i = 0; i < kSpeeds.size(); ++i) {

@@ -4,6 +4,7 @@
 // timing never changes; only how fast its clock follows the wall clock.
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,8 @@ inline constexpr std::array<double, 5> kSpeeds{0.5, 1, 2, 4, 8};
 
 // "0.5", "1/2", "1", "2", "4", "8", each also with an "x" after it.
 std::optional<double> speedNamed(std::string_view text);
+// "0.5", "1", "2", "4", "8": the speeds as --speed takes them.
+std::span<const std::string_view> speedNames();
 // "0.5, 1, 2, 4 or 8", for messages and the help.
 std::string speedChoices();
 // The next speed up or down the row (the same at either end).

@@ -159,7 +159,7 @@ int WindowHost::run(const GameFunction& game) {
     bool handled = false;
     SDL_Event event;
     while (!runIsOver() && SDL_PollEvent(&event)) handle(event), handled = true;
-    if (const auto key = repeat_.due(SDL_GetTicks64())) session_->press(*key), handled = true;
+    if (const auto key = repeat_.due(SDL_GetTicks64())) session_->controls().press(*key), handled = true;
     if (handled || runIsOver()) continue;  // what they changed is shown first
     if (wait_.sleep(wait_.takePushed() ? kPushedWaitMs : sleepLimitMs(), event)) handle(event);
   }

@@ -121,6 +121,21 @@ for (const { name, stopAt } of replays) {
   });
 }
 
+// Without a stop line a replay ends where its last key has been played and
+// the game waits for another, as the native run of the same script does.
+test('a replay without a stop line ends with its script and says so', async () => {
+  const keys = path.join(work, 'no_stop.keys');
+  writeFileSync(keys, '100 space\n');
+  const expected = runNative(keys);
+  const page = await openPage('?trace');
+  await openKeys(page, keys);
+  assert.equal(await waitForEnd(page), 'stopped');
+  assert.equal(await page.evaluate(() => Module.rrPage.status), 0);
+  assertSameCalls(await page.evaluate(() => Module.rrPage.trace()), expected.trace);
+  assert.match(await page.textContent('#status'), /the replay's key script is over/);
+  await page.close();
+});
+
 test('a key script with a bad line is refused, naming the file and the line', async () => {
   const bad = path.join(work, 'bad.keys');
   writeFileSync(bad, '0 space\n10 nosuchkey\n');

@@ -12,6 +12,7 @@
 
 #include "machine/clock.h"
 #include "machine/virtual_clock.h"
+#include "run/host_options.h"
 #include "run/speeds.h"
 
 namespace rr {
@@ -72,7 +73,7 @@ constexpr std::array kOptions{
     OptionDoc{.id = OptionId::fullscreen, .group = G::option, .name = "--fullscreen",
               .help = "start in borderless full screen", .modes = inWindow},
     OptionDoc{.id = OptionId::scale, .group = G::option, .name = "--scale", .valueName = "N",
-              .help = "start with a window N times the picture (1 to 16)",
+              .help = "start with a window N times the picture",
               .more = "Without it the window takes the largest whole multiple that fits the display.",
               .modes = inWindow},
     OptionDoc{.id = OptionId::squarePixels, .group = G::option, .name = "--square-pixels",
@@ -194,6 +195,7 @@ std::string helpLine(const OptionDoc& o) {
   text += o.help;
   if (o.id == OptionId::stopAt) text += " (" + stopAtDefault() + ")";
   if (o.id == OptionId::speed) text += " " + speedChoices();
+  if (o.id == OptionId::scale) text += " (" + kScaleRange.text() + ")";
   return text;
 }
 

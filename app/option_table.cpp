@@ -144,6 +144,21 @@ constexpr std::array kEndingSignals{SignalName{SIGHUP, "SIGHUP"},   SignalName{S
                                     SignalName{SIGQUIT, "SIGQUIT"}, SignalName{SIGUSR1, "SIGUSR1"},
                                     SignalName{SIGUSR2, "SIGUSR2"}, SignalName{SIGTERM, "SIGTERM"}};
 
+// The speeds a replay or the demo runs at, named as --speed takes them.
+std::span<const std::string_view> speedValueNames() {
+  static const auto names = [] {
+    std::array<std::string, kSpeeds.size()> texts;
+    for (std::size_t i = 0; i < kSpeeds.size(); ++i) texts[i] = speedName(kSpeeds[i]);
+    return texts;
+  }();
+  static const auto views = [] {
+    std::array<std::string_view, kSpeeds.size()> list;
+    for (std::size_t i = 0; i < kSpeeds.size(); ++i) list[i] = names[i];
+    return list;
+  }();
+  return views;
+}
+
 // Terminals that cannot move the cursor; an unset TERM is refused too.
 constexpr std::array<std::string_view, 3> kRefusedTerms{"", "dumb", "unknown"};
 
@@ -287,7 +302,7 @@ std::span<const StatusDoc> statusTable() { return makeStatuses(); }
 std::span<const std::string_view> optionValues(OptionId id) {
   switch (id) {
     case OptionId::colours: return kMonitorNames;
-    case OptionId::speed: return speedNames();
+    case OptionId::speed: return speedValueNames();
     default: return {};
   }
 }

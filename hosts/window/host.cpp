@@ -190,7 +190,7 @@ int WindowHost::run(const GameFunction& game) {
     bool handled = false;
     SDL_Event event;
     while (!runIsOver() && SDL_PollEvent(&event)) handle(event), handled = true;
-    if (const auto key = repeat_.due(SDL_GetTicks64())) session_->press(*key), handled = true;
+    if (const auto key = repeat_.due(SDL_GetTicks64())) session_->controls().press(*key), handled = true;
     if (handled || runIsOver()) continue;  // what they changed is shown first
     if (wait_.sleep(wait_.takePushed() ? kPushedWaitMs : sleepLimitMs(), event)) handle(event);
   }
@@ -257,6 +257,7 @@ void WindowHost::presentIfChanged() {
     WindowFrame frame;
     frame.pixels = display_.readBack(frame.width, frame.height);
     frame.ending = hinted_;
+    frame.overlay = display_.overlay();
     if (const char* title = SDL_GetWindowTitle(display_.window())) frame.title = title;
     probe_.presented(frame);
   }

@@ -167,6 +167,21 @@ test('key scripts in the page: the native build\'s limits and messages, the game
   await page.close();
 });
 
+// Without a stop line a replay ends where its last key has been played and
+// the game waits for another, as the native run of the same script does.
+test('a replay without a stop line ends with its script and says so', async () => {
+  const keys = path.join(work, 'no_stop.keys');
+  writeFileSync(keys, '100 space\n');
+  const expected = runNative(keys);
+  const page = await openPage('?trace');
+  await openKeys(page, keys);
+  assert.equal(await waitForEnd(page), 'stopped');
+  assert.equal(await page.evaluate(() => Module.rrPage.status), 0);
+  assertSameCalls(await page.evaluate(() => Module.rrPage.trace()), expected.trace);
+  assert.match(await page.textContent('#status'), /the replay's key script is over/);
+  await page.close();
+});
+
 // The address query is read by the command line's rules: a bad or unknown
 // value is shown and nothing runs.
 test('a bad address query is refused on the page and nothing runs', async () => {

@@ -14,6 +14,7 @@
 
 #include "machine/clock.h"
 #include "machine/virtual_clock.h"
+#include "run/host_options.h"
 #include "run/speeds.h"
 
 namespace rr {
@@ -76,7 +77,7 @@ constexpr std::array kOptions{
     OptionDoc{.id = OptionId::fullscreen, .group = G::option, .name = "--fullscreen",
               .help = "start in borderless full screen", .modes = inWindow},
     OptionDoc{.id = OptionId::scale, .group = G::option, .name = "--scale", .valueName = "N",
-              .help = "start with a window N times the picture (1 to 16)",
+              .help = "start with a window N times the picture",
               .more = "Without it the window takes the largest whole multiple that fits the display.",
               .modes = inWindow},
     OptionDoc{.id = OptionId::squarePixels, .group = G::option, .name = "--square-pixels",
@@ -106,7 +107,8 @@ constexpr std::array kOptions{
                       "(default ~/.config)",
               .more = "The settings file keeps the window's scale, full screen, square_pixels, integer_scale, mute, "
                       "colours, scanlines, pause_on_focus_loss and the [keys] and [buttons] that throttle up and "
-                      "down, pause, toggle full screen and sound and take screenshots. The command line overrides "
+                      "down, pause, toggle full screen and sound, take screenshots and step a replay's speed; a "
+                      "bound list is the whole set for its action, and one key does one thing. The command line overrides "
                       "it; --print-config shows the form."},
     OptionDoc{.id = OptionId::printConfig, .group = G::information, .name = "--print-config",
               .help = "write the settings in effect (the file's and the command line's) as a settings file and "
@@ -132,7 +134,7 @@ constexpr std::array kKeys{
     KeyDoc{"Alt+Enter, F11", "full screen on and off (window)"},
     KeyDoc{"F12, PrtSc", "save a numbered screenshot, ramp-rider-001.png and on, in the current folder (window)"},
     KeyDoc{"P, Pause", "pause and go on (window, terminal): the game's clock stands still and the sound stops"},
-    KeyDoc{"+ / -", "during --replay and --demo: faster or slower (0.5, 1, 2, 4, 8 times; sound only at 1)"},
+    KeyDoc{"+ (or =) / -", "during --replay and --demo: faster or slower (0.5, 1, 2, 4, 8 times; sound only at 1)"},
     KeyDoc{"gamepad", "d-pad left / right or the shoulder buttons: 4 / 6; A or Start: a key for the title screens; "
                       "Y: pause; Back and Start together, or Guide: the break key (window)"},
 };
@@ -212,6 +214,7 @@ std::string helpLine(const OptionDoc& o) {
   text += o.help;
   if (o.id == OptionId::stopAt) text += " (" + stopAtDefault() + ")";
   if (o.id == OptionId::speed) text += " " + speedChoices();
+  if (o.id == OptionId::scale) text += " (" + kScaleRange.text() + ")";
   return text;
 }
 

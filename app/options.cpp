@@ -71,7 +71,8 @@ std::string store(OptionId id, const std::string& value, HostOptions& o) {
       o.stopAt = number;
       break;
     case OptionId::scale:
-      if (!parseCount(value, 1, 16, number)) return "--scale: '" + value + "' is not a whole number from 1 to 16";
+      if (!parseCount(value, kScaleRange.low, kScaleRange.high, number))
+        return "--scale: '" + value + "' is not a whole number from " + kScaleRange.text();
       o.scale = static_cast<int>(number);
       break;
     case OptionId::video: o.videoPath = value; break;

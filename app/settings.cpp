@@ -76,7 +76,7 @@ class Reader {
   void readScale(const toml::node& node) {
     if (!expect(node, toml::node_type::integer, "scale")) return;
     const std::int64_t scale = node.as_integer()->get();
-    if (scale < 1 || scale > 16) fail("scale", std::to_string(scale) + " is not from 1 to 16");
+    if (!kScaleRange.holds(scale)) fail("scale", std::to_string(scale) + " is not from " + kScaleRange.text());
     else into_.scale = static_cast<int>(scale);
   }
 

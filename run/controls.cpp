@@ -48,7 +48,17 @@ Handled Controls::key(const KeyPress& press) {
   if (paused()) return did();  // a paused game takes no keys but the break
   if (!press.key) return {};
   if (isThrottleKey(*press.key)) return did();
-  return give(*press.key);
+  return this->press(*press.key);
+}
+
+Handled Controls::press(const Key& key) {
+  if (key.isBreak()) return breakKey();
+  if (session_.holding()) {
+    session_.press(key);  // any key leaves the report
+    return did(true);
+  }
+  if (paused()) return did();
+  return give(key);
 }
 
 Handled Controls::typed(const Key& key) { return this->key({typedKeyName(key), key}); }

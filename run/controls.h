@@ -55,6 +55,10 @@ class Controls {
   Handled typed(const Key& key);
   // An action the host has read as such (a pad's button, a page's button).
   Handled act(Action action);
+  // A key that is the game's as it is, no binding's (a held key's repeat, a
+  // frontend's own fixed mapping): only the break, the held report, the pause
+  // and what a replay or the demo lets through apply.
+  Handled press(const Key& key);
   // The window gained or lost the input focus.
   Handled focus(bool has);
   // Whether the picture fits where the host shows it (a terminal's size).

@@ -12,6 +12,16 @@ namespace rr {
 
 struct Platform;
 
+// A setting's whole-number values, written once for the command line, the
+// settings file and the help.
+struct WholeRange {
+  long long low, high;
+  bool holds(long long value) const { return value >= low && value <= high; }
+  std::string text() const { return std::to_string(low) + " to " + std::to_string(high); }
+};
+// The window's first size, in whole multiples of the picture.
+inline constexpr WholeRange kScaleRange{1, 16};
+
 struct HostOptions {
   enum class Mode { automatic, window, terminal, headless } mode = Mode::automatic;
   std::string keysPath;        // headless: the key script ("-" = standard input)

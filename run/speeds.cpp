@@ -4,6 +4,7 @@
 #include <sstream>
 
 namespace rr {
+
 std::string speedName(double speed) {
   std::ostringstream text;
   text << speed;

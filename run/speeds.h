@@ -4,6 +4,7 @@
 // timing never changes; only how fast its clock follows the wall clock.
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 

@@ -2,7 +2,7 @@
 // core, as Chromium itself counts it (SystemInfo.getProcessInfo), over a
 // stretch of play in headless Chromium.
 // Usage: node bench/web/renderer_cpu.mjs [SECONDS]
-// Goal: within twice the window's figure (about 1.1 % of a core riding).
+// The goals are set against the floor: page_vs_floor.mjs.
 import { readdirSync, readFileSync } from 'node:fs';
 import { serveSite, launchBrowser } from '../../tests/hosts/web/page_driver.mjs';
 
@@ -88,4 +88,4 @@ await page.click('#mute');
 const muted = await measure();
 await close();
 server.close();
-console.log(`renderer CPU while riding, over ${seconds} s each (goal within 2.2 %):\n  with sound: ${withSound}\n  muted:      ${muted}`);
+console.log(`renderer CPU while riding, over ${seconds} s each :\n  with sound: ${withSound}\n  muted:      ${muted}`);

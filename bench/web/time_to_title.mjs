@@ -15,8 +15,10 @@ await new Promise((resolve) => setTimeout(resolve, 500));
 const browser = await launchBrowser();
 const times = [];
 for (let i = 0; i < loads; ++i) {
+  // A new tab each time, at a new address (the page's files may come from
+  // the browser's cache, as for a player who comes back).
   const page = await browser.context.newPage();
-  await page.goto(base + '?' + i);  // a new address: nothing from the memory cache of the last load
+  await page.goto(base + '#' + i);
   await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.firstPictureMs !== null);
   times.push(await page.evaluate(() => Module.rrPage.firstPictureMs));
   await page.close();

@@ -19,7 +19,7 @@ HostOptions optionsFor(const CoreRun::Start& start) {
 
 CoreRun::CoreRun(const HostOptions& options, GameThread& thread)
     : demo_(options.demo),
-      pacer_([this](const Key& key) { session_.press(key); }, [this] { takePicture(); }),
+      pacer_([this](const Key& key) { session_.controls().press(key); }, [this] { takePicture(); }),
       session_(options, *this),
       thread_(thread) {}
 

@@ -50,6 +50,7 @@ class WindowDisplay {
   // A line of text over the middle of the picture ("" for none), drawn in the
   // window only: the raster and screenshots never see it.
   void setOverlay(const std::string& text);
+  const std::string& overlay() const { return overlay_; }
   // Full screen on and off; where no window manager runs (X11), the window
   // covers the screen itself.
   // A line of text near the foot of the picture ("" for none), drawn as the overlay is.

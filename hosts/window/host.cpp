@@ -82,6 +82,7 @@ struct SdlVideo {
   SdlVideo() {
     // The run's signals are the session's (sys/stop_signals.h), as in every mode.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    skipLibdecorWithoutPlugins();
     if (!displayNamed()) error = missingDisplayHere();
     else if (std::string why = waylandStartProblem(); !why.empty()) error = why;
     else if (initVideo() != 0) error = SDL_GetError();
@@ -189,7 +190,7 @@ int WindowHost::run(const GameFunction& game) {
     bool handled = false;
     SDL_Event event;
     while (!runIsOver() && SDL_PollEvent(&event)) handle(event), handled = true;
-    if (const auto key = repeat_.due(SDL_GetTicks64())) session_->press(*key), handled = true;
+    if (const auto key = repeat_.due(SDL_GetTicks64())) session_->controls().press(*key), handled = true;
     if (handled || runIsOver()) continue;  // what they changed is shown first
     if (wait_.sleep(wait_.takePushed() ? kPushedWaitMs : sleepLimitMs(), event)) handle(event);
   }
@@ -256,6 +257,7 @@ void WindowHost::presentIfChanged() {
     WindowFrame frame;
     frame.pixels = display_.readBack(frame.width, frame.height);
     frame.ending = hinted_;
+    frame.overlay = display_.overlay();
     if (const char* title = SDL_GetWindowTitle(display_.window())) frame.title = title;
     probe_.presented(frame);
   }

@@ -22,6 +22,7 @@ struct WindowFrame {
   int width = 0;
   int height = 0;
   bool ending = false;  // the game has ended; the window waits for a key or its close button
+  std::string overlay;  // the text over the picture ("PAUSED - P goes on"), or ""
   std::string title;    // the window's title
 };
 struct WindowProbe {

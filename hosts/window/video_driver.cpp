@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "hosts/window/wayland_client.h"
 
@@ -44,6 +45,16 @@ std::string waylandStartProblem() {
          " offers no keyboard or pointer (no seat), and SDL " + std::to_string(linked.major) + "." +
          std::to_string(linked.minor) + "." + std::to_string(linked.patch) +
          " cannot start without one (try SDL_VIDEODRIVER=x11 or --terminal)";
+}
+
+void skipLibdecorWithoutPlugins() {
+  if (std::getenv("LIBDECOR_PLUGIN_DIR")) return;
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (fs::is_directory("/usr/lib/libdecor/plugins-1", error)) return;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/usr/lib", error))
+    if (fs::is_directory(entry.path() / "libdecor" / "plugins-1", error)) return;
+  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
 }
 
 }  // namespace rr

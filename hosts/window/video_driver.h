@@ -19,4 +19,9 @@ bool waylandChosen(std::optional<std::string_view> videoDriver, std::optional<st
 // seat (a keyboard or a pointer), as a headless one.
 std::string waylandStartProblem();
 
+// Before SDL's video starts: where libdecor (which draws the window's frame on
+// compositors that leave it to the client) has no plugin, it draws no frame
+// and says so on standard error; SDL is told not to load it then.
+void skipLibdecorWithoutPlugins();
+
 }  // namespace rr

@@ -30,6 +30,15 @@ class AudioDisk : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove(file_); }
 
+  // Waits until the disk writer has written `count` samples: it keeps the
+  // device's own pace, which a loaded machine slows (a minute as a hang guard).
+  void waitForSamples(std::size_t count) const {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    std::error_code error;
+    while (std::filesystem::file_size(file_, error) / sizeof(float) < count && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+
   std::vector<float> written() const {
     std::ifstream in(file_, std::ios::binary);
     std::vector<float> samples(std::filesystem::file_size(file_) / sizeof(float));
@@ -53,13 +62,14 @@ TEST_F(AudioDisk, WritesTheScheduleAsSound) {
                            {toneDivisor(40), 16}};
   // Nothing waits on the clock here, so the game's time stands still; the
   // schedule follows the wall clock as it would during play.
-  double start = clock_.wallNow() + 10;
+  const double opened = clock_.wallNow();
+  double start = opened + 10;
   for (const Tone& tone : schedule) {
     output->play(start, tone.divisor, tone.units);
     start += tone.units;
   }
-  const double end = start + AudioFeed::kLatencySamples / kSamplesPerUnit + 60;
-  while (clock_.wallNow() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Until the device has taken the whole schedule and some silence after it.
+  waitForSamples(static_cast<std::size_t>((start - opened + 60) * kSamplesPerUnit) + AudioFeed::kLatencySamples);
   output.reset();
 
   const auto samples = written();
@@ -96,7 +106,7 @@ TEST_F(AudioDisk, MutedWritesSilence) {
   ASSERT_TRUE(output);
   EXPECT_TRUE(output->muted());
   output->play(clock_.wallNow() + 10, toneDivisor(114), 20);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  waitForSamples(static_cast<std::size_t>(60 * kSamplesPerUnit) + AudioFeed::kLatencySamples);
   output.reset();
   const auto samples = written();
   EXPECT_FALSE(samples.empty());

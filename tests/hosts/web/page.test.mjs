@@ -4,10 +4,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { serveSite, launchBrowser, waitForEnd, waitGameTime, pagePicture, pngPicture, screenPicture, chromiumPath } from './page_driver.mjs';
+import { serveSite, launchBrowser, waitForEnd, waitGameTime, pagePicture, pngPicture, screenPicture, chromiumPath, webBuild } from './page_driver.mjs';
 
 const native = process.env.RR_NATIVE;
 const renderSchedule = process.env.RR_RENDER_SCHEDULE;
@@ -36,10 +36,14 @@ async function openPage(query = '') {
   return page;
 }
 
-// Opens a key script in the page as a player would; the page starts again replaying it.
+// Opens a key script in the page as a player would: the game under way ends
+// and the script replays, or the page says why it cannot (answered).
 async function openKeys(page, file) {
-  await Promise.all([page.waitForURL(/replay/), page.setInputFiles('#open', file)]);
-  await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.runtimeMs !== null);
+  const runs = await page.evaluate(() => Module.rrPage.runs);
+  await page.evaluate(() => { Module.rrPage.refusal = null; });
+  await page.setInputFiles('#open', file);
+  await page.waitForFunction((n) => Module.rrPage.runs > n || Module.rrPage.refusal !== null, runs);
+  return page.evaluate(() => Module.rrPage.refusal);
 }
 
 function runNative(keys, extra = []) {
@@ -121,15 +125,81 @@ for (const { name, stopAt } of replays) {
   });
 }
 
-test('a key script with a bad line is refused, naming the file and the line', async () => {
-  const bad = path.join(work, 'bad.keys');
-  writeFileSync(bad, '0 space\n10 nosuchkey\n');
-  const page = await openPage();
-  await openKeys(page, bad);
-  assert.equal(await waitForEnd(page), 'refused');
-  assert.equal(await page.evaluate(() => Module.rrPage.status), 2);
-  assert.match(await page.textContent('#status'), /^ramp-rider: bad\.keys:2: .*nosuchkey/);
+// Key scripts the native build refuses are refused in the page with its
+// message, and the game under way goes on; one it plays, the page plays.
+test('key scripts in the page: the native build\'s limits and messages, the game going on after a refusal', async () => {
+  const bigLines = [];
+  for (let t = 0, size = 0; size < 2_700_000; t += 3) {
+    bigLines.push(`${t} 6`);
+    size += bigLines[bigLines.length - 1].length + 1;
+  }
+  const cases = [
+    { name: 'bad.keys', text: '0 space\n10 nosuchkey\n' },
+    { name: 'long.keys', text: 'a'.repeat(5000) + '\n' },
+    { name: 'huge.keys', text: null, size: (16 << 20) + 4096 },  // zeros, as /dev/zero gives
+    { name: 'big.keys', text: bigLines.join('\n') + '\n' },
+  ];
+  const page = await openPage('?trace');
+  await page.keyboard.press('Space');
+  await page.waitForTimeout(300);
+  await page.keyboard.press('Space');
+  await page.keyboard.press('6');
+  for (const { name, text, size } of cases) {
+    const file = path.join(work, name);
+    writeFileSync(file, text === null ? Buffer.alloc(size) : text);
+    const run = spawnSync(native, ['--headless', '--keys', file, '--stop-at', '2000'], { encoding: 'utf8', cwd: work });
+    const refusal = await openKeys(page, file);
+    if (run.status === 0) {
+      assert.equal(refusal, null, `${name}: native plays it, the page says ${refusal}`);
+      continue;
+    }
+    assert.equal(run.status, 2, `${name}: ${run.stderr}`);
+    const nativeMessage = run.stderr.trim().replace(file, name);
+    assert.equal(refusal, nativeMessage, name);
+    assert.equal(await page.textContent('#status'), nativeMessage, name);
+    // The game under way goes on.
+    assert.equal(await page.evaluate(() => Module.rrPage.outcome), null, name);
+    await waitGameTime(page, 2 * 96);
+  }
+  // The big one replays.
+  assert.equal(await page.evaluate(() => Module.rrPage.runs), 2);
+  assert.deepEqual(page.errors, []);
   await page.close();
+});
+
+// Without a stop line a replay ends where its last key has been played and
+// the game waits for another, as the native run of the same script does.
+test('a replay without a stop line ends with its script and says so', async () => {
+  const keys = path.join(work, 'no_stop.keys');
+  writeFileSync(keys, '100 space\n');
+  const expected = runNative(keys);
+  const page = await openPage('?trace');
+  await openKeys(page, keys);
+  assert.equal(await waitForEnd(page), 'stopped');
+  assert.equal(await page.evaluate(() => Module.rrPage.status), 0);
+  assertSameCalls(await page.evaluate(() => Module.rrPage.trace()), expected.trace);
+  assert.match(await page.textContent('#status'), /the replay's key script is over/);
+  await page.close();
+});
+
+// The address query is read by the command line's rules: a bad or unknown
+// value is shown and nothing runs.
+test('a bad address query is refused on the page and nothing runs', async () => {
+  const cases = [
+    ['?speed=-1&demo', /--speed: '-1' is not 0\.5, 1, 2, 4 or 8/],
+    ['?speed=1e9&demo', /--speed: '1e9' is not/],
+    ['?speed=2', /--speed is for --replay and --demo/],
+    ['?demo=0', /demo takes no value/],
+    ['?nosuch', /\?nosuch: the page takes/],
+  ];
+  for (const [query, message] of cases) {
+    const page = await openPage(query);
+    await page.waitForFunction(() => Module.rrPage.outcome !== null);
+    assert.equal(await page.evaluate(() => Module.rrPage.outcome), 'refused', query);
+    assert.match(await page.textContent('#status'), message, query);
+    assert.equal(await page.evaluate(() => Module.rrPage.firstShowMs), null, `${query}: something was shown`);
+    await page.close();
+  }
 });
 
 test('keys typed into the page: its recording replays natively to the same calls', async () => {
@@ -189,7 +259,7 @@ const unitsSince = (since) => ((Date.now() - since) / 1000) * (1193180 / 2048) +
 // P (or the Pause key, or the button) stops the game's clock and goes on;
 // the overlay says so and the raster stays the game's own.
 const pauses = [
-  { name: 'P', pause: (page) => page.keyboard.press('p'), resume: (page) => page.keyboard.press('P') },
+  { name: 'P', pause: (page) => page.keyboard.press('p'), resume: (page) => page.keyboard.press('p') },
   { name: 'the Pause key and the button', pause: (page) => page.keyboard.press('Pause'), resume: (page) => page.click('#pause') },
 ];
 for (const { name, pause, resume } of pauses) {
@@ -238,11 +308,11 @@ for (const { name, pause, resume } of pauses) {
 }
 
 test('the demo pauses and goes on to the win, call for call as the native demo', async () => {
-  const page = await openPage('?demo&trace&speed=20');
+  const page = await openPage('?demo&trace&speed=8');
   await page.waitForFunction(() => Module.rrPage.now() > 2000);
   await page.keyboard.press('p');
   const atPause = await settledTime(page);
-  await page.waitForTimeout(500);  // about 5800 tone units at this speed
+  await page.waitForTimeout(500);  // about 2300 tone units at this speed
   assert.equal(await page.evaluate(() => Module.rrPage.now()), atPause);
   await page.keyboard.press('p');
   assert.equal(await waitForEnd(page, 120000), 'win');
@@ -275,8 +345,8 @@ test('a game ended by Download keys replays natively up to its stop line', async
 });
 
 test('the demo page plays to the win, call for call as the native demo', async () => {
-  // Twenty times as fast: the game's own times are the same at any pace.
-  const page = await openPage('?demo&trace&speed=20');
+  // Eight times as fast: the game's own times are the same at any pace.
+  const page = await openPage('?demo&trace&speed=8');
   assert.equal(await waitForEnd(page, 120000), 'win');
   const trace = await page.evaluate(() => Module.rrPage.trace());
   const demoTrace = path.join(work, 'demo.trace');
@@ -323,12 +393,12 @@ test('a key held while the page loses focus is released', async () => {
   await page.keyboard.press('Space');
   await page.keyboard.down('6');
   await page.waitForTimeout(800);  // past the repeat's first delay
-  const held = await page.evaluate(() => Module.rrPage.keysSent);
+  const held = await page.evaluate(() => Module.rrPage.keysSent());
   assert.ok(held >= 4, `the held key was sent ${held - 2} times`);
   await page.evaluate(() => window.dispatchEvent(new Event('blur')));
-  const atBlur = await page.evaluate(() => Module.rrPage.keysSent);
+  const atBlur = await page.evaluate(() => Module.rrPage.keysSent());
   await page.waitForTimeout(600);
-  assert.equal(await page.evaluate(() => Module.rrPage.keysSent), atBlur);
+  assert.equal(await page.evaluate(() => Module.rrPage.keysSent()), atBlur);
   await page.keyboard.up('6');
   await page.close();
 });
@@ -363,13 +433,183 @@ test('a touch screen gets buttons for the title key, 4, 6 and the break', async 
   const page = await touch.newPage();
   await page.goto(site.base + '?trace');
   await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.runtimeMs !== null);
-  assert.equal(await page.isVisible('#touch'), true);
+  assert.equal(await page.isVisible('#padLeft'), true);
   await page.tap('#start button');
-  await page.tap('[data-key="32"]');
-  await page.tap('[data-key="32"]');
-  await page.tap('[data-key="54"]');
+  await page.tap('[data-key="space"]');
+  await page.tap('[data-key="space"]');
+  await page.tap('[data-key="6"]');
   await waitGameTime(page, 2 * 96);
   await page.tap('#break');
   assert.equal(await waitForEnd(page), 'break');
   await touch.close();
+});
+
+// A pad stands in for the browser's: navigator.getGamepads answers it, and
+// the page is told it was connected, as a browser does.
+async function plugPad(page) {
+  await page.evaluate(() => {
+    const pad = { index: 0, connected: true, mapping: 'standard', buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+    window.testPad = pad;
+    navigator.getGamepads = () => [window.testPad.connected ? window.testPad : null];
+    const event = new Event('gamepadconnected');
+    event.gamepad = pad;
+    window.dispatchEvent(event);
+  });
+}
+const padButton = (page, index, pressed) => page.evaluate(([i, on]) => { window.testPad.buttons[i].pressed = on; }, [index, pressed]);
+async function padPress(page, index) {
+  await padButton(page, index, true);
+  await page.waitForTimeout(100);
+  await padButton(page, index, false);
+  await page.waitForTimeout(100);
+}
+
+test('a gamepad plays the title, the throttle, the pause and the break; its recording replays natively', async () => {
+  const page = await openPage('?trace');
+  assert.equal(await page.evaluate(() => Module.rrPage.padsRead()), false, 'the pads are read with none connected');
+  await plugPad(page);  // during the game
+  const A = 0, Y = 3, BACK = 8, START = 9, DPRIGHT = 15, DPLEFT = 14;
+  await padPress(page, A);
+  await page.waitForTimeout(200);
+  await padPress(page, A);
+  await padButton(page, DPRIGHT, true);  // held: it repeats
+  await page.waitForTimeout(800);
+  await padButton(page, DPRIGHT, false);
+  await waitGameTime(page, 12 * 96);
+  await padPress(page, Y);
+  assert.equal(await page.evaluate(() => Module.rrPage.paused()), true);
+  assert.equal(await page.isVisible('#paused'), true);
+  await padPress(page, Y);
+  assert.equal(await page.evaluate(() => Module.rrPage.paused()), false);
+  await padPress(page, DPLEFT);
+  await waitGameTime(page, 3 * 96);
+  await padButton(page, BACK, true);
+  await padButton(page, START, true);  // Back and Start together: the break
+  await page.waitForTimeout(100);
+  await padButton(page, START, false);
+  await padButton(page, BACK, false);
+  assert.equal(await waitForEnd(page), 'break');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#keys')]);
+  const recording = path.join(work, 'pad.keys');
+  await download.saveAs(recording);
+  const text = readFileSync(recording, 'utf8');
+  assert.ok((text.match(/^\d+ 6$/gm) || []).length >= 3, text);
+  assert.match(text, /^\d+ 4$/m, text);
+  assert.match(text, /^\d+ break$/m, text);
+  const expected = runNative(recording);
+  assertSameCalls(await page.evaluate(() => Module.rrPage.trace()), expected.trace);
+  assert.equal(await pagePicture(page), await pngPicture(page, expected.png));
+  // Unplugged, the pads are no longer read.
+  await page.evaluate(() => {
+    window.testPad.connected = false;
+    const event = new Event('gamepaddisconnected');
+    event.gamepad = window.testPad;
+    window.dispatchEvent(event);
+  });
+  await page.waitForFunction(() => !Module.rrPage.padsRead());
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// A phone in both orientations: the picture whole, filling the width at 4:3
+// in portrait, the touch buttons on the screen and never over the picture,
+// nothing to scroll or zoom; the buttons play. A screenshot of each goes to
+// docs/ when RR_SCREENSHOTS names a folder.
+for (const [orientation, width, height] of [['portrait', 390, 844], ['landscape', 844, 390]]) {
+  test(`a phone in ${orientation}: the picture whole and unobscured, the touch buttons play`, async () => {
+    const phone = await browser.browser.newContext({ hasTouch: true, isMobile: true, deviceScaleFactor: 3, viewport: { width, height } });
+    const page = await phone.newPage();
+    await page.goto(site.base + '?trace');
+    await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.firstPictureMs !== null);
+    await page.tap('#begin');
+    await page.waitForTimeout(200);  // the canvas placed for the page's final layout
+    const layout = await page.evaluate(() => {
+      const rect = (el) => { const r = el.getBoundingClientRect(); return { x: r.left, y: r.top, w: r.width, h: r.height }; };
+      return {
+        picture: rect(document.getElementById('screen')),
+        buttons: [...document.querySelectorAll('.pad button')].map(rect),
+        scroll: [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight],
+        touchAction: getComputedStyle(document.body).touchAction,
+        viewport: document.querySelector('meta[name=viewport]').content,
+      };
+    });
+    const { picture: p, buttons } = layout;
+    assert.ok(p.x >= 0 && p.y >= 0 && p.x + p.w <= width + 0.5 && p.y + p.h <= height + 0.5, `the picture ${JSON.stringify(p)} is not whole`);
+    assert.ok(Math.abs(p.w * 3 - p.h * 4) <= 4, `the picture is ${p.w} x ${p.h}`);
+    if (orientation === 'portrait') assert.ok(p.w >= width - 2, `the picture is ${p.w} wide of ${width}`);
+    else assert.ok(p.h >= height * 0.6, `the picture is ${p.h} high of ${height}`);
+    assert.equal(buttons.length, 4);
+    for (const b of buttons) {
+      assert.ok(b.x >= 0 && b.y >= 0 && b.x + b.w <= width + 0.5 && b.y + b.h <= height + 0.5, `a button ${JSON.stringify(b)} is off the screen`);
+      const apart = b.x + b.w <= p.x || b.x >= p.x + p.w || b.y + b.h <= p.y || b.y >= p.y + p.h;
+      assert.ok(apart, `a button ${JSON.stringify(b)} covers the picture ${JSON.stringify(p)}`);
+      assert.ok(b.y + b.h >= height * 0.5, `a button ${JSON.stringify(b)} is not within reach of a thumb`);
+    }
+    assert.ok(layout.scroll[0] <= width && layout.scroll[1] <= height, `the page scrolls: ${layout.scroll}`);
+    assert.equal(layout.touchAction, 'manipulation');
+    assert.match(layout.viewport, /user-scalable=no/);
+    if (process.env.RR_SCREENSHOTS) await page.screenshot({ path: path.join(process.env.RR_SCREENSHOTS, `web-phone-${orientation}.png`) });
+    await page.tap('[data-key="space"]');
+    await page.waitForTimeout(300);
+    await page.tap('[data-key="space"]');
+    await page.tap('[data-key="6"]');
+    await waitGameTime(page, 2 * 96);
+    await page.tap('#break');
+    assert.equal(await waitForEnd(page), 'break');
+    assert.ok(await page.evaluate(() => Module.rrPage.keysSent()) >= 3, 'the touch buttons gave the game no keys');
+    await phone.close();
+  });
+}
+
+// Loaded once, the page plays offline; a new build served afterwards
+// replaces the kept one at the next load online.
+test('the page plays offline once loaded, and a new build replaces the old', async () => {
+  const copy = mkdtempSync(path.join(tmpdir(), 'rr-site-'));
+  cpSync(path.join(webBuild, 'site'), copy, { recursive: true });
+  const served = await serveSite(copy);
+  const context = await browser.browser.newContext();
+  const page = await context.newPage();
+  await page.goto(served.base);
+  await page.waitForFunction(() => Module.rrPage.firstPictureMs !== null);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(async () => (await caches.keys()).length === 1 && (await (await caches.open((await caches.keys())[0])).keys()).length >= 7);
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.firstPictureMs !== null);
+  await page.keyboard.press('Space');
+  await page.waitForTimeout(300);
+  await page.keyboard.press('Space');
+  await page.keyboard.press('6');
+  await waitGameTime(page, 2 * 96);
+  // A new build: another page text and another worker mark.
+  await context.setOffline(false);
+  const index = path.join(copy, 'index.html');
+  writeFileSync(index, readFileSync(index, 'utf8').replace('<title>RAMP-RIDER</title>', '<title>RAMP-RIDER new</title>'));
+  const worker = path.join(copy, 'service_worker.js');
+  writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const BUILD = '[^']*'/, "const BUILD = 'new'"));
+  await page.reload();
+  assert.equal(await page.title(), 'RAMP-RIDER new');
+  await page.waitForFunction(async () => (await caches.keys()).join() === 'ramp-rider-new', null, { timeout: 30000 });
+  await context.setOffline(true);
+  await page.reload();
+  assert.equal(await page.title(), 'RAMP-RIDER new');
+  await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.firstPictureMs !== null);
+  await context.close();
+  served.server.close();
+});
+
+// The archive for game sites, unpacked and served as it is, plays the demo.
+test('the site archive unpacked and served plays the demo', async () => {
+  const archive = path.join(webBuild, 'ramp-rider-web.zip');
+  assert.ok(existsSync(archive), `${archive} is missing (make web writes it)`);
+  const unpacked = mkdtempSync(path.join(tmpdir(), 'rr-archive-'));
+  const unzip = spawnSync('python3', ['-m', 'zipfile', '-e', archive, unpacked], { encoding: 'utf8' });
+  assert.equal(unzip.status, 0, unzip.stderr);
+  assert.ok(existsSync(path.join(unpacked, 'index.html')), 'index.html is not at the archive\'s root');
+  const served = await serveSite(unpacked);
+  const page = await browser.context.newPage();
+  await page.goto(served.base + '?demo&speed=8&trace');
+  assert.equal(await waitForEnd(page, 120000), 'win');
+  await page.close();
+  served.server.close();
 });

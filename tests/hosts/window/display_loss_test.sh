@@ -19,7 +19,7 @@ for how in windowkill server; do
     game=$!
     [ -n "$(find_window $game)" ] || { echo "no window; the game $(no_window_report $game "$work/$how.err")"; exit 1; }
     if [ "$how" = windowkill ]; then
-      xdotool search --name '^RAMP-RIDER$' windowkill
+      xdotool search --name '^RAMP-RIDER(:|$)' windowkill
     else
       kill "$xvfb_pid"
     fi

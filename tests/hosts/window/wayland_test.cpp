@@ -115,6 +115,7 @@ TEST_F(WindowWayland, ShowsTheTitleThenTheCourseAfterTwoKeysAndClosesInOrder) {
   int stage = 0;
   Raster shown{};
   const Raster title = titleLine();
+  ::testing::internal::CaptureStderr();
   const int status = run(playGame, [&](const WindowFrame& frame) {
     bool exact = false;
     const Raster raster = sampleRaster(frame, exact);
@@ -137,9 +138,11 @@ TEST_F(WindowWayland, ShowsTheTitleThenTheCourseAfterTwoKeysAndClosesInOrder) {
       pushWindowClose();
     }
   });
+  const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(stage, 3);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(endLine(trace_), "end closed");
+  EXPECT_EQ(errors, "") << "a library's own noise reached the player";
 }
 
 TEST_F(WindowWayland, ACompositorThatClosesEndsTheRunAsAHangUp) {

@@ -28,7 +28,7 @@ skip_without() {
 find_window() {
   local window=""
   for _ in $(seq 300); do
-    window=$(xdotool search --name '^RAMP-RIDER$' 2>/dev/null | head -n 1)
+    window=$(xdotool search --name '^RAMP-RIDER(:|$)' 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
     [ -n "${1:-}" ] && ! kill -0 "$1" 2>/dev/null && break
     sleep 0.1

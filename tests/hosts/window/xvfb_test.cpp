@@ -325,6 +325,53 @@ TEST_F(WindowXvfb, AGameRecordedAcrossAPauseReplaysCallForCall) {
   EXPECT_GE(gap * kUnitSeconds, 1.4) << "no pause in the trace's measured times";
 }
 
+// The pause rebound to X: P is no pause any more (the game goes on), X
+// pauses, and what the window shows over the picture names X.
+TEST_F(WindowXvfb, APauseKeyReboundIsTheOneThatPausesAndTheHintNamesIt) {
+  options_.bindings.keysFor(Action::pause) = {"x"};
+  int step = 0, pictures = 0;
+  Uint64 pausedAt = 0;
+  std::vector<std::uint32_t> last;
+  std::string overlay, title;
+  int picturesWhilePaused = 0;
+  const auto next = [&] { ++step, pictures = 0; };
+  const int status = run(playGame, [&](const WindowFrame& frame) {
+    const bool changed = frame.pixels != last;
+    if (changed) ++pictures, last = frame.pixels;
+    switch (step) {
+      case 0: pushKey(SDLK_SPACE, KMOD_NONE, " "), next(); break;
+      case 1: if (pictures >= 1) pushKey(SDLK_SPACE, KMOD_NONE, " "), next(); break;
+      case 2: if (pictures >= 15) pushKey(SDLK_p, KMOD_NONE, "p"), next(); break;
+      case 3:  // the game goes on past P
+        if (pictures < 10) break;
+        EXPECT_EQ(frame.overlay, "");
+        pushKey(SDLK_x, KMOD_NONE, "x");
+        pausedAt = SDL_GetTicks64();
+        next();
+        break;
+      case 4:
+        if (!frame.overlay.empty()) overlay = frame.overlay, title = frame.title;
+        if (pictures > 1) ++picturesWhilePaused;  // the first is the overlay's
+        if (SDL_GetTicks64() - pausedAt < 1000) break;
+        pushKey(SDLK_x, KMOD_NONE, "x");
+        next();
+        break;
+      case 5:
+        if (pictures < 10) break;
+        EXPECT_EQ(frame.overlay, "");
+        pushWindowClose(), next();
+        break;
+      default: break;
+    }
+    if (step < 6) test::pushExposed();
+  });
+  EXPECT_EQ(step, 6);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(overlay, "PAUSED - X goes on");
+  EXPECT_TRUE(title.starts_with("RAMP-RIDER: paused")) << title;  // the sound's state may follow
+  EXPECT_EQ(picturesWhilePaused, 0) << "the game went on while paused";
+}
+
 // A replay at four times the speed: the same calls, in a quarter of the
 // game's time on the wall clock (the trace's measured times say so).
 TEST_F(WindowXvfb, AReplayAtFourTimesTheSpeedMakesTheSameCallsInAQuarterOfTheTime) {

@@ -1,0 +1,78 @@
+// Sound: samples from the game's renderer, played by a worklet from a queue.
+// Muted or paused, the audio context is suspended: no sound work at all, and
+// the game's sound starts again where the game then is.
+(function (page) {
+  'use strict';
+  // The worklet's source is this function's text, so the page needs no other file.
+  function soundWorklet() {
+    // The game sends a piece at least every 70 ms: 100 ms stays queued.
+    const CUSHION = 4800, TOLERANCE = 2400;
+    class RampRiderSound extends AudioWorkletProcessor {
+      constructor() {
+        super();
+        this.pieces = [];
+        this.position = null;
+        this.port.onmessage = (event) => {
+          const { first, samples } = event.data;
+          const ideal = first + samples.length - CUSHION;
+          // Pieces come as the game's clock reaches their end: play a
+          // cushion behind that, and catch up after a pause or a stall.
+          if (this.position === null || Math.abs(this.position - ideal) > TOLERANCE) this.position = ideal;
+          this.pieces.push({ first, samples });
+        };
+      }
+      process(inputs, outputs) {
+        const out = outputs[0][0];
+        out.fill(0);
+        if (this.position === null) return true;
+        const start = this.position, end = start + out.length;
+        while (this.pieces.length && this.pieces[0].first + this.pieces[0].samples.length <= start) this.pieces.shift();
+        for (const piece of this.pieces) {
+          if (piece.first >= end) break;
+          const from = Math.max(start, piece.first), to = Math.min(end, piece.first + piece.samples.length);
+          out.set(piece.samples.subarray(from - piece.first, to - piece.first), from - start);
+        }
+        this.position = end;
+        return true;
+      }
+    }
+    registerProcessor('ramp-rider-sound', RampRiderSound);
+  }
+
+  let audio = null, audioNode = null;
+  const silent = () => !page.ready || Module._rr_web_sound_on() === 0;
+  // Called from a player's gesture (a key, a touch, the Start button): a
+  // browser lets sound start only then.
+  page.unlockAudio = () => {
+    if (audio) {
+      page.updateSound();
+      return;
+    }
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context || !window.AudioWorkletNode) return;
+    // 'playback': the queue's cushion is far longer than the device's buffer
+    // anyway, and the largest buffer wakes the audio thread least often.
+    audio = new Context({ sampleRate: 48000, latencyHint: 'playback' });
+    const url = URL.createObjectURL(new Blob(['(' + soundWorklet.toString() + ')()'], { type: 'text/javascript' }));
+    audio.audioWorklet.addModule(url).then(() => {
+      audioNode = new AudioWorkletNode(audio, 'ramp-rider-sound', { numberOfInputs: 0, outputChannelCount: [1] });
+      audioNode.connect(audio.destination);
+    });
+    page.updateSound();
+  };
+  page.updateSound = () => {
+    if (page.ready) page.$('mute').textContent = Module._rr_web_muted() ? 'Sound on' : 'Mute';
+    if (!audio) return;
+    if (silent()) audio.suspend();
+    else if (audio.state !== 'running') audio.resume();
+  };
+  page.audioRunning = () => audioNode !== null && audio.state === 'running';
+  page.posted = page.params.has('test') ? [] : null;
+  page.postSamples = (first, samples) => {
+    if (page.posted) page.posted.push({ first, samples: samples.slice() });
+    audioNode.port.postMessage({ first, samples }, [samples.buffer]);
+  };
+  page.button('mute', () => {
+    if (page.ready) page.apply(page.call(Module._rr_web_action, 'mute', performance.now()));
+  });
+})(Module.rrPage);

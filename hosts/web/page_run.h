@@ -1,0 +1,27 @@
+#pragma once
+// The page's run under way, shared by the host and the page's input.
+#include <optional>
+#include <string>
+
+#include "run/host_options.h"
+#include "run/session.h"
+
+namespace rr::page {
+
+struct Run {
+  HostOptions options;
+  std::optional<Session> session;
+  bool ended = true;  // no game takes input
+  std::string pendingReplay;  // a checked key script to replay next (its path)
+};
+
+Run& run();
+// The game takes input: a session has opened and has not ended.
+inline Session* live() {
+  Run& r = run();
+  return r.session && !r.ended ? &*r.session : nullptr;
+}
+// Wakes the page's wait between runs.
+void wakeBetweenRuns();
+
+}  // namespace rr::page

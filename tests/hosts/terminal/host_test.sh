@@ -48,7 +48,7 @@ start() {
   tm set -g window-size manual
   pane_started=1
   pane_tty=$(tm display -p -t rr '#{pane_tty}')
-  tm send-keys -t rr "clear; ulimit -c 0; ( COLORTERM=truecolor $exe --terminal --mute ${3:-} --trace $work/trace 2>$work/err; echo \$? >$work/status.tmp; stty -a >$work/stty; mv $work/status.tmp $work/status )" Enter
+  tm send-keys -t rr "clear; ulimit -c 0; ( COLORTERM=truecolor $exe --terminal --mute ${3:-} ${trace- --trace $work/trace} 2>$work/err; echo \$? >$work/status.tmp; stty -a >$work/stty; mv $work/status.tmp $work/status )" Enter
   wait_for "the game to start" game_running
 }
 
@@ -216,6 +216,23 @@ riding_80x24|riding_120x40|riding_160x50)
   tm send-keys -t rr x
   wait_for "the game to end" ended
   expect_status 0
+  expect_restored
+  ;;
+
+replay_seek)
+  # The arrows jump through a replay (no trace: it would hold two runs). The
+  # replay's break lies three minutes in; eighteen jumps forward stop at it,
+  # so the break's report shows at once instead of minutes later.
+  printf '0 space\n0 space\n0 6\n96 6\n100000 break\n' >"$work/seek.keys"
+  trace=
+  start 80 24 "--replay $work/seek.keys"
+  wait_for "the title" braille
+  for _ in $(seq 18); do tm send-keys -t rr Right; done
+  wait_for "the break after the jumps" pane_has 'Press a key to leave'
+  tm send-keys -t rr x
+  wait_for "the game to end" ended
+  expect_status 0
+  grep -q 'ramp-rider: \*Break\*' "$work/err" || fail "no break report on standard error: $(cat "$work/err")"
   expect_restored
   ;;
 

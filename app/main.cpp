@@ -21,13 +21,16 @@ namespace {
 // change a scripted run.
 std::string applySettings(rr::CommandLine& cl, const std::vector<std::string>& args) {
   const bool given = !cl.configPath.empty();
-  if (!given && !cl.printConfig && cl.host.mode == rr::HostOptions::Mode::headless) return {};
+  if (!given && !cl.printConfig && cl.host.mode == rr::RunOptions::Mode::headless) return {};
   const std::filesystem::path path =
       given ? std::filesystem::path(cl.configPath) : rr::defaultSettingsPath([](const char* name) { return std::getenv(name); });
   if (path.empty()) return {};
-  rr::HostOptions fromFile;
+  rr::RunOptions fromFile;
   if (std::string error = rr::readSettingsFile(path, given, fromFile); !error.empty()) return error;
   cl = rr::parseCommandLine(args, fromFile);
+  // A file that was there is one of the run's inputs: no output may land on it.
+  std::error_code ignored;
+  if (cl.error.empty() && std::filesystem::exists(path, ignored)) cl.host.reads.settingsPath = path.string();
   return cl.error;
 }
 
@@ -60,16 +63,16 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  const rr::HostOptions& options = cl.host;
-  const rr::GameFunction game = rr::gameFor(options.demo);
+  const rr::RunOptions& options = cl.host;
+  const rr::GameFunction game = rr::gameFor(options.reads.demo);
   switch (options.mode) {
-    case rr::HostOptions::Mode::headless:
+    case rr::RunOptions::Mode::headless:
       return rr::runHeadless(options, game, std::cerr);
-    case rr::HostOptions::Mode::terminal:
+    case rr::RunOptions::Mode::terminal:
       return rr::runTerminal(options, game);
-    case rr::HostOptions::Mode::window:
+    case rr::RunOptions::Mode::window:
       return rr::runWindow(options, game);
-    case rr::HostOptions::Mode::automatic:
+    case rr::RunOptions::Mode::automatic:
       if (rr::displayAvailable()) return rr::runWindow(options, game);
       std::cerr << "ramp-rider: no display available, playing in the terminal\n";
       return rr::runTerminal(options, game);

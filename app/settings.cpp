@@ -34,19 +34,19 @@ std::string typeName(toml::node_type type) {
 
 class Reader {
  public:
-  explicit Reader(HostOptions& into) : into_(into) {}
+  explicit Reader(RunOptions& into) : into_(into) {}
 
   void readTop(const toml::table& top) {
     for (auto&& [key, node] : top) {
       const std::string name(key.str());
       line_ = key.source().begin.line;
       if (name == "scale") readScale(node);
-      else if (name == "fullscreen") readFlag(node, name, into_.fullscreen);
-      else if (name == "square_pixels") readFlag(node, name, into_.squarePixels);
-      else if (name == "integer_scale") readFlag(node, name, into_.integerScale);
-      else if (name == "mute") readFlag(node, name, into_.mute);
-      else if (name == "scanlines") readFlag(node, name, into_.scanlines);
-      else if (name == "pause_on_focus_loss") readFlag(node, name, into_.pauseOnFocusLoss);
+      else if (name == "fullscreen") readFlag(node, name, into_.show.fullscreen);
+      else if (name == "square_pixels") readFlag(node, name, into_.show.squarePixels);
+      else if (name == "integer_scale") readFlag(node, name, into_.show.integerScale);
+      else if (name == "mute") readFlag(node, name, into_.show.mute);
+      else if (name == "scanlines") readFlag(node, name, into_.show.scanlines);
+      else if (name == "pause_on_focus_loss") readFlag(node, name, into_.input.pauseOnFocusLoss);
       else if (name == "colours") readColours(node);
       else if (name == "keys") readBindings(node, name, false);
       else if (name == "buttons") readBindings(node, name, true);
@@ -76,13 +76,13 @@ class Reader {
     if (!expect(node, toml::node_type::integer, "scale")) return;
     const std::int64_t scale = node.as_integer()->get();
     if (scale < 1 || scale > 16) fail("scale", std::to_string(scale) + " is not from 1 to 16");
-    else into_.scale = static_cast<int>(scale);
+    else into_.show.scale = static_cast<int>(scale);
   }
 
   void readColours(const toml::node& node) {
     if (!expect(node, toml::node_type::string, "colours")) return;
     const std::string& name = node.as_string()->get();
-    if (const auto monitor = monitorNamed(name)) into_.colours = *monitor;
+    if (const auto monitor = monitorNamed(name)) into_.show.colours = *monitor;
     else fail("colours", "'" + name + "' is not display, green, amber or white");
   }
 
@@ -111,11 +111,11 @@ class Reader {
         }
         names.push_back(itemName);
       }
-      (buttons ? into_.bindings.buttonsFor(*action) : into_.bindings.keysFor(*action)) = std::move(names);
+      (buttons ? into_.input.bindings.buttonsFor(*action) : into_.input.bindings.keysFor(*action)) = std::move(names);
     }
   }
 
-  HostOptions& into_;
+  RunOptions& into_;
   std::size_t line_ = 0;
   std::optional<Problem> problem_;
 };
@@ -147,7 +147,7 @@ std::filesystem::path defaultSettingsPath(const std::function<const char*(const 
   return {};
 }
 
-std::string readSettings(std::string_view text, const std::string& source, HostOptions& into) {
+std::string readSettings(std::string_view text, const std::string& source, RunOptions& into) {
   toml::table top;
   try {
     top = toml::parse(text, source);
@@ -155,7 +155,7 @@ std::string readSettings(std::string_view text, const std::string& source, HostO
     return located(source, error.source().begin.line, std::string(error.description()));
   }
   // Nothing changes unless the whole file is good.
-  HostOptions read = into;
+  RunOptions read = into;
   Reader reader(read);
   reader.readTop(top);
   if (const auto& problem = reader.problem()) return located(source, problem->line, problem->key + ": " + problem->reason);
@@ -163,7 +163,7 @@ std::string readSettings(std::string_view text, const std::string& source, HostO
   return {};
 }
 
-std::string readSettingsFile(const std::filesystem::path& path, bool mustExist, HostOptions& into) {
+std::string readSettingsFile(const std::filesystem::path& path, bool mustExist, RunOptions& into) {
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) return path.string() + ": is a folder, not a settings file";
   std::ifstream in(path, std::ios::binary);
@@ -178,23 +178,23 @@ std::string readSettingsFile(const std::filesystem::path& path, bool mustExist, 
   return readSettings(text.str(), path.string(), into);
 }
 
-std::string writeSettings(const HostOptions& o) {
+std::string writeSettings(const RunOptions& o) {
   auto flag = [](bool b) { return b ? "true" : "false"; };
   std::ostringstream out;
   out << "# ramp-rider settings (the command line overrides them)\n";
-  if (o.scale > 0) out << "scale = " << o.scale << '\n';
+  if (o.show.scale > 0) out << "scale = " << o.show.scale << '\n';
   else out << "# scale = 3   # unset: the largest that fits the display\n";
-  out << "fullscreen = " << flag(o.fullscreen) << '\n'
-      << "square_pixels = " << flag(o.squarePixels) << '\n'
-      << "integer_scale = " << flag(o.integerScale) << '\n'
-      << "mute = " << flag(o.mute) << '\n'
-      << "colours = \"" << monitorName(o.colours) << "\"   # display, green, amber or white\n"
-      << "scanlines = " << flag(o.scanlines) << '\n'
-      << "pause_on_focus_loss = " << flag(o.pauseOnFocusLoss) << '\n'
+  out << "fullscreen = " << flag(o.show.fullscreen) << '\n'
+      << "square_pixels = " << flag(o.show.squarePixels) << '\n'
+      << "integer_scale = " << flag(o.show.integerScale) << '\n'
+      << "mute = " << flag(o.show.mute) << '\n'
+      << "colours = \"" << monitorName(o.show.colours) << "\"   # display, green, amber or white\n"
+      << "scanlines = " << flag(o.show.scanlines) << '\n'
+      << "pause_on_focus_loss = " << flag(o.input.pauseOnFocusLoss) << '\n'
       << "\n[keys]   # the break key stays Ctrl+C / Ctrl+Break\n";
-  for (const Action a : kActions) out << actionName(a) << " = " << quotedList(o.bindings.keysFor(a)) << '\n';
+  for (const Action a : kActions) out << actionName(a) << " = " << quotedList(o.input.bindings.keysFor(a)) << '\n';
   out << "\n[buttons]   # the break stays Guide, or Back and Start together\n";
-  for (const Action a : kActions) out << actionName(a) << " = " << quotedList(o.bindings.buttonsFor(a)) << '\n';
+  for (const Action a : kActions) out << actionName(a) << " = " << quotedList(o.input.bindings.buttonsFor(a)) << '\n';
   return out.str();
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/host_options.h"
+#include "run/run_options.h"
 
 namespace rr {
 
@@ -18,12 +18,12 @@ std::filesystem::path defaultSettingsPath(const std::function<const char*(const 
 
 // Reads settings from TOML text into `into`, leaving what the text does not
 // name as it was. Answers "" or "SOURCE:LINE: key: reason".
-std::string readSettings(std::string_view text, const std::string& source, HostOptions& into);
+std::string readSettings(std::string_view text, const std::string& source, RunOptions& into);
 
 // Reads the file at `path`. A missing file is fine unless `mustExist`.
-std::string readSettingsFile(const std::filesystem::path& path, bool mustExist, HostOptions& into);
+std::string readSettingsFile(const std::filesystem::path& path, bool mustExist, RunOptions& into);
 
 // The settings of `options` as a file that reads back to the same settings.
-std::string writeSettings(const HostOptions& options);
+std::string writeSettings(const RunOptions& options);
 
 }  // namespace rr

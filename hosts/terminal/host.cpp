@@ -51,7 +51,7 @@ constexpr const char* kPausedLine = "PAUSED - P goes on";
 
 class TerminalHost : public RealtimeHost {
  public:
-  TerminalHost(const HostOptions& options, ColourMode colours)
+  TerminalHost(const RunOptions& options, ColourMode colours)
       : options_(options), colours_(colours), session_(options, *this) {}
   int run(const GameFunction& game, terminal::Size size);
   ToneSink* toneSink() override { return sound_ ? sound_->sink() : nullptr; }
@@ -74,7 +74,7 @@ class TerminalHost : public RealtimeHost {
     if (!terminal::writeAll(bytes)) session_.close();  // the terminal is gone
   }
 
-  HostOptions options_;
+  RunOptions options_;
   const ColourMode colours_;
   Session session_;
   std::unique_ptr<TerminalSound> sound_;
@@ -104,7 +104,7 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
     return 2;
   }
   terminal::installCrashHandlers();
-  sound_ = std::make_unique<TerminalSound>(session_.scheduleClock(), options_.mute, std::cerr);
+  sound_ = std::make_unique<TerminalSound>(session_.scheduleClock(), options_.show.mute, std::cerr);
   updateSound();  // silent away from the game's own speed
   if (!terminal::enterRaw()) {
     std::cerr << "ramp-rider: cannot switch the terminal to raw input\n";
@@ -161,7 +161,7 @@ void TerminalHost::show(bool everything) {
   }
   if (style_) {
     CellGrid next = mapRaster(picture_, *style_);
-    appendFrameUpdate(out, previous_, next, placement_, colours_, paletteOf(options_.colours));
+    appendFrameUpdate(out, previous_, next, placement_, colours_, paletteOf(options_.show.colours));
     previous_ = std::move(next);
   } else if (everything) {
     out += "\x1b[1;1HPlease make the terminal larger: at least " + sizeText(kBrailleColumns, kBrailleRows) +
@@ -250,7 +250,7 @@ void TerminalHost::readKeys() {
 }
 
 void TerminalHost::dispatch(const std::vector<Key>& events) {
-  const bool scripted = options_.demo || !options_.replayPath.empty();
+  const bool scripted = options_.reads.demo || !options_.reads.replayPath.empty();
   for (const Key& event : events) {
     if (event.isBreak() || hinted_) {  // any key leaves a held report
       session_.press(event);
@@ -264,7 +264,7 @@ void TerminalHost::dispatch(const std::vector<Key>& events) {
       continue;
     }
     // The player's bindings; the full screen and the screenshot are the window's.
-    const std::optional<Action> action = options_.bindings.actionOfKey(terminalKeyName(event));
+    const std::optional<Action> action = options_.input.bindings.actionOfKey(terminalKeyName(event));
     if (action == Action::pause) {
       togglePause();
       continue;
@@ -283,13 +283,13 @@ void TerminalHost::dispatch(const std::vector<Key>& events) {
 
 }  // namespace
 
-int runTerminal(const HostOptions& options, const GameFunction& game) {
+int runTerminal(const RunOptions& options, const GameFunction& game) {
   if (!terminal::interactive()) {
     std::cerr << "ramp-rider: the terminal mode needs a terminal on standard input and standard output "
                  "(for scripted runs use --headless)\n";
     return 2;
   }
-  if (options.tracePath == "-") {
+  if (options.writes.tracePath == "-") {
     std::cerr << "ramp-rider: --trace -: standard output is the game's display in the terminal mode; "
                  "write the trace to a file\n";
     return 2;

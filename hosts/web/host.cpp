@@ -136,19 +136,19 @@ std::string& answer() {
 }
 
 int run() {
-  HostOptions options;
-  options.demo = rr_page_option("demo") > 0;
+  RunOptions options;
+  options.reads.demo = rr_page_option("demo") > 0;
   if (char* text = rr_page_script()) {
     // Under the player's own file name, so messages about it name it.
     char* name = rr_page_script_name();
-    options.replayPath = name;
+    options.reads.replayPath = name;
     std::free(name);
-    page::putFile(options.replayPath, text);
+    page::putFile(options.reads.replayPath, text);
     std::free(text);
-    options.demo = false;
+    options.reads.demo = false;
   }
-  options.recordPath = kRecordFile;
-  if (rr_page_option("trace") > 0) options.tracePath = kTraceFile;
+  options.writes.recordPath = kRecordFile;
+  if (rr_page_option("trace") > 0) options.writes.tracePath = kTraceFile;
 
   Page& p = thePage();
   Session& session = p.session.emplace(options, p.host);
@@ -159,7 +159,7 @@ int run() {
     return 2;
   }
   p.host.follow(session.scheduleClock());
-  session.play(gameFor(options.demo));
+  session.play(gameFor(options.reads.demo));
   const int status = session.finish(errors);
   p.ended = true;
   rr_page_ended(session.outcome().describe().c_str(), status, errors.str().c_str());

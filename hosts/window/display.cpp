@@ -57,10 +57,10 @@ std::string missingDisplayHere() {
   return missingDisplayText(environment("DISPLAY"), environment("WAYLAND_DISPLAY"), environment("SDL_VIDEODRIVER"));
 }
 
-std::string WindowDisplay::open(const HostOptions& options) {
+std::string WindowDisplay::open(const RunOptions& options) {
   options_ = options;
-  scaler_.setPalette(paletteOf(options.colours));
-  scaler_.setScanlines(options.scanlines);
+  scaler_.setPalette(paletteOf(options.show.colours));
+  scaler_.setScanlines(options.show.scanlines);
   // Drawn straight into the window's own pixels, and only the changed rows
   // sent to the display: no renderer, no texture, no second picture-sized
   // buffer. With acceleration off SDL keeps the window's pixels in shared
@@ -70,9 +70,9 @@ std::string WindowDisplay::open(const HostOptions& options) {
 
   SDL_Rect bounds{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &bounds);
-  const WindowSize size = initialWindowSize(options.scale, options.squarePixels, bounds.w, bounds.h);
+  const WindowSize size = initialWindowSize(options.show.scale, options.show.squarePixels, bounds.w, bounds.h);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (options.show.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("RAMP-RIDER", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
   if (!window_) return std::string("cannot create the window: ") + SDL_GetError();
   SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
@@ -81,7 +81,7 @@ std::string WindowDisplay::open(const HostOptions& options) {
     close();
     return error;
   }
-  if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  if (options.show.fullscreen) SDL_ShowCursor(SDL_DISABLE);
   return {};
 }
 
@@ -185,7 +185,7 @@ void WindowDisplay::present() {
     checkWindowSize_ = false;
   }
   const WindowSize visible = visibleOutput(output, windowSize_);
-  const PictureLayout layout = layoutPicture(visible.w, visible.h, options_.squarePixels, options_.integerScale);
+  const PictureLayout layout = layoutPicture(visible.w, visible.h, options_.show.squarePixels, options_.show.integerScale);
   if (surface != surface_ || !(layout == layout_) || !(visible == drawnSize_)) {
     surface_ = surface;
     layout_ = layout;

@@ -82,8 +82,8 @@ std::string speedText(double speed) {
 
 class WindowHost : public RealtimeHost {
  public:
-  WindowHost(const HostOptions& options, const WindowProbe& probe)
-      : options_(options), probe_(probe), padRules_(options.bindings) {}
+  WindowHost(const RunOptions& options, const WindowProbe& probe)
+      : options_(options), probe_(probe), padRules_(options.input.bindings) {}
   int run(const GameFunction& game);
   ToneSink* toneSink() override { return audio_.get(); }
 
@@ -101,7 +101,7 @@ class WindowHost : public RealtimeHost {
   void changeSpeed(bool faster);
   // Sound only when the player wants it, the game runs and at its own speed.
   void updateSound();
-  bool scripted() const { return options_.demo || !options_.replayPath.empty(); }
+  bool scripted() const { return options_.reads.demo || !options_.reads.replayPath.empty(); }
   std::string speedText() const { return rr::speedText(session_->speed()); }
   void saveScreenshot();
   void presentIfChanged();
@@ -109,7 +109,7 @@ class WindowHost : public RealtimeHost {
   void takeGameNews();
   int sleepLimitMs() const;
 
-  HostOptions options_;
+  RunOptions options_;
   WindowProbe probe_;
   std::unique_ptr<AudioOutput> audio_;  // outlives the game thread, which feeds it
   WindowDisplay display_;
@@ -146,8 +146,8 @@ int WindowHost::run(const GameFunction& game) {
     std::cerr << "ramp-rider: " << SDL_GetError() << '\n';
     return 2;
   }
-  audio_ = AudioOutput::open(session_->scheduleClock(), options_.mute, std::cerr);
-  soundOff_ = options_.mute;
+  audio_ = AudioOutput::open(session_->scheduleClock(), options_.show.mute, std::cerr);
+  soundOff_ = options_.show.mute;
   updateSound();
   if (session_->speed() != 1) display_.setTitleHint(speedText());
   SDL_StartTextInput();
@@ -238,7 +238,7 @@ void WindowHost::handle(const SDL_Event& event) {
           repeat_.stop();
           // A game played by hand waits for its player; a replay, the demo
           // and a game driven from a test go on.
-          if (options_.pauseOnFocusLoss && !scripted() && !probe_.presented && !session_->paused()) {
+          if (options_.input.pauseOnFocusLoss && !scripted() && !probe_.presented && !session_->paused()) {
             setPaused(true);
             pausedByFocus_ = true;
           }
@@ -282,7 +282,7 @@ void WindowHost::handleKeyDown(const SDL_KeyboardEvent& key) {
   const SDL_Keycode sym = key.keysym.sym;
   // The bindings (the player's settings); the window's own commands come only
   // through them, and work also while a report is held.
-  const auto action = options_.bindings.actionOfKey(keyBindingName(sym, key.keysym.mod));
+  const auto action = options_.input.bindings.actionOfKey(keyBindingName(sym, key.keysym.mod));
   if (action && *action != Action::throttleUp && *action != Action::throttleDown && *action != Action::pause) {
     act(*action, id);
     swallowText_ = true;
@@ -432,9 +432,9 @@ bool displayAvailable() {
   return displays;
 }
 
-int runWindow(const HostOptions& options, const GameFunction& game) { return runWindow(options, game, {}); }
+int runWindow(const RunOptions& options, const GameFunction& game) { return runWindow(options, game, {}); }
 
-int runWindow(const HostOptions& options, const GameFunction& game, const WindowProbe& probe) {
+int runWindow(const RunOptions& options, const GameFunction& game, const WindowProbe& probe) {
   SdlVideo video;
   if (!video.error.empty()) {
     std::cerr << "ramp-rider: cannot open a window: " << video.error << '\n';

@@ -124,6 +124,11 @@ grep -q '^colours = "display"' "$work/defaults" || fail "the default colours are
 printf 'scale = 2\n\nwindow_size = 3\n' >"$work/bad.toml"
 expect_status 2 "ramp-rider: $work/bad.toml:3: window_size: not a setting" --print-config --config "$work/bad.toml"
 expect_status 2 "ramp-rider: $work/none.toml: cannot read the settings file: No such file or directory" --config "$work/none.toml" --print-config
+# The settings file is one of the run's inputs: no output lands on it.
+cp "$work/shown" "$work/kept.toml"
+expect_status 2 "ramp-rider: $work/kept.toml: --trace would overwrite the --config input" \
+  --config "$work/kept.toml" --headless --demo --stop-at 10 --trace "$work/kept.toml"
+cmp -s "$work/shown" "$work/kept.toml" || fail "an output overwrote the settings file"
 printf 'colours = 1\n' >"$work/cfg/ramp-rider.toml"
 XDG_CONFIG_HOME="$work/cfg" "$exe" --headless --keys "$work/demo.keys" --stop-at 10 >/dev/null 2>&1 \
   || fail "a headless run read the player's settings file"

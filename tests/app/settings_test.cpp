@@ -13,32 +13,32 @@ namespace {
 TEST(SettingsFile, GoodFilesSetWhatTheyName) {
   const struct {
     const char* text;
-    std::function<void(HostOptions&)> expected;  // applied to the defaults
+    std::function<void(RunOptions&)> expected;  // applied to the defaults
   } cases[] = {
-      {"", [](HostOptions&) {}},
-      {"# nothing but a comment\n", [](HostOptions&) {}},
+      {"", [](RunOptions&) {}},
+      {"# nothing but a comment\n", [](RunOptions&) {}},
       {"scale = 3\nfullscreen = true\nsquare_pixels = true\ninteger_scale = true\nmute = true\n",
-       [](HostOptions& o) { o.scale = 3, o.fullscreen = o.squarePixels = o.integerScale = o.mute = true; }},
+       [](RunOptions& o) { o.show.scale = 3, o.show.fullscreen = o.show.squarePixels = o.show.integerScale = o.show.mute = true; }},
       {"colours = \"amber\"\nscanlines = true\npause_on_focus_loss = false\n",
-       [](HostOptions& o) { o.colours = Monitor::amber, o.scanlines = true, o.pauseOnFocusLoss = false; }},
+       [](RunOptions& o) { o.show.colours = Monitor::amber, o.show.scanlines = true, o.input.pauseOnFocusLoss = false; }},
       {"[keys]\nthrottle_up = [\"right\", \"kp6\"]\nmute = [\"alt+shift+m\"]\n",
-       [](HostOptions& o) {
-         o.bindings.keysFor(Action::throttleUp) = {"right", "kp6"};
-         o.bindings.keysFor(Action::mute) = {"alt+shift+m"};
+       [](RunOptions& o) {
+         o.input.bindings.keysFor(Action::throttleUp) = {"right", "kp6"};
+         o.input.bindings.keysFor(Action::mute) = {"alt+shift+m"};
        }},
       {"[buttons]\npause = []\nscreenshot = [\"back\", \"x\"]\n",
-       [](HostOptions& o) {
-         o.bindings.buttonsFor(Action::pause) = {};
-         o.bindings.buttonsFor(Action::screenshot) = {"back", "x"};
+       [](RunOptions& o) {
+         o.input.bindings.buttonsFor(Action::pause) = {};
+         o.input.bindings.buttonsFor(Action::screenshot) = {"back", "x"};
        }},
-      {"keys = { pause = [\"space\"] }\n", [](HostOptions& o) { o.bindings.keysFor(Action::pause) = {"space"}; }},
+      {"keys = { pause = [\"space\"] }\n", [](RunOptions& o) { o.input.bindings.keysFor(Action::pause) = {"space"}; }},
   };
   for (const auto& c : cases) {
-    HostOptions read, expected;
+    RunOptions read, expected;
     c.expected(expected);
     EXPECT_EQ(readSettings(c.text, "rr.toml", read), "") << c.text;
     EXPECT_EQ(writeSettings(read), writeSettings(expected)) << c.text;
-    EXPECT_EQ(read.scale, expected.scale) << c.text;  // not written when 0
+    EXPECT_EQ(read.show.scale, expected.show.scale) << c.text;  // not written when 0
   }
 }
 
@@ -69,9 +69,9 @@ TEST(SettingsFile, BadFilesNameTheLineTheKeyAndTheReasonAndChangeNothing) {
       {"[window\n", "rr.toml:1: "},
   };
   for (const auto& c : cases) {
-    HostOptions read;
-    read.scale = 5;
-    read.bindings.keysFor(Action::pause) = {"q"};
+    RunOptions read;
+    read.show.scale = 5;
+    read.input.bindings.keysFor(Action::pause) = {"q"};
     const std::string before = writeSettings(read);
     const std::string error = readSettings(c.text, "rr.toml", read);
     EXPECT_EQ(error.substr(0, std::string(c.message).size()), c.message) << c.text;
@@ -81,34 +81,34 @@ TEST(SettingsFile, BadFilesNameTheLineTheKeyAndTheReasonAndChangeNothing) {
 }
 
 TEST(SettingsFile, WhatIsWrittenReadsBackToTheSameSettings) {
-  HostOptions changed;
-  changed.scale = 4;
-  changed.fullscreen = changed.squarePixels = changed.mute = changed.scanlines = true;
-  changed.pauseOnFocusLoss = false;
-  changed.colours = Monitor::green;
-  changed.bindings.keysFor(Action::throttleUp) = {"\"", "\\", "ctrl+alt+shift+6"};  // quotes and backslashes escaped
-  changed.bindings.buttonsFor(Action::mute) = {"b"};
-  for (const HostOptions& options : {HostOptions{}, changed}) {
+  RunOptions changed;
+  changed.show.scale = 4;
+  changed.show.fullscreen = changed.show.squarePixels = changed.show.mute = changed.show.scanlines = true;
+  changed.input.pauseOnFocusLoss = false;
+  changed.show.colours = Monitor::green;
+  changed.input.bindings.keysFor(Action::throttleUp) = {"\"", "\\", "ctrl+alt+shift+6"};  // quotes and backslashes escaped
+  changed.input.bindings.buttonsFor(Action::mute) = {"b"};
+  for (const RunOptions& options : {RunOptions{}, changed}) {
     const std::string text = writeSettings(options);
-    HostOptions read;
+    RunOptions read;
     ASSERT_EQ(readSettings(text, "written", read), "") << text;
     EXPECT_EQ(writeSettings(read), text);
-    EXPECT_EQ(read.bindings, options.bindings);
-    EXPECT_EQ(read.scale, options.scale);
-    EXPECT_EQ(read.colours, options.colours);
+    EXPECT_EQ(read.input.bindings, options.input.bindings);
+    EXPECT_EQ(read.show.scale, options.show.scale);
+    EXPECT_EQ(read.show.colours, options.show.colours);
   }
 }
 
 TEST(SettingsFile, AMissingFileIsFineUnlessItWasAskedFor) {
   const auto dir = std::filesystem::temp_directory_path() / ("rr-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   std::filesystem::create_directories(dir);
-  HostOptions read;
+  RunOptions read;
   EXPECT_EQ(readSettingsFile(dir / "absent.toml", false, read), "");
   EXPECT_EQ(readSettingsFile(dir / "absent.toml", true, read),
             (dir / "absent.toml").string() + ": cannot read the settings file: No such file or directory");
   std::ofstream(dir / "good.toml") << "colours = \"white\"\n";
   EXPECT_EQ(readSettingsFile(dir / "good.toml", true, read), "");
-  EXPECT_EQ(read.colours, Monitor::white);
+  EXPECT_EQ(read.show.colours, Monitor::white);
   std::ofstream(dir / "bad.toml") << "\ncolours = 3\n";
   EXPECT_EQ(readSettingsFile(dir / "bad.toml", false, read),
             (dir / "bad.toml").string() + ":2: colours: is a whole number, should be text");

@@ -68,8 +68,8 @@ class WindowFullscreen : public test::VideoOnXvfb {
 };
 
 TEST_F(WindowFullscreen, ThePictureFitsTheWindowThatShows) {
-  HostOptions options;
-  options.scale = 3;  // 960 x 720 on Xvfb's 1024 x 768 screen
+  RunOptions options;
+  options.show.scale = 3;  // 960 x 720 on Xvfb's 1024 x 768 screen
   ASSERT_EQ(display_.open(options), "");
   Raster raster{};
   for (int x = 0; x < kScreenWidth; ++x) raster[static_cast<std::size_t>((kScreenHeight - 1) * kScreenWidth + x)] = 3;
@@ -95,10 +95,10 @@ TEST_F(WindowFullscreen, ThePictureFitsTheWindowThatShows) {
 // What the window shows after many small changes, each sent alone, is what a
 // whole redraw shows; in the monitor's colours, with its scan lines.
 TEST_F(WindowFullscreen, ChangesSentAloneAddUpToTheWholePicture) {
-  HostOptions options;
-  options.scale = 2;
-  options.colours = Monitor::green;
-  options.scanlines = true;
+  RunOptions options;
+  options.show.scale = 2;
+  options.show.colours = Monitor::green;
+  options.show.scanlines = true;
   ASSERT_EQ(display_.open(options), "");
   Raster raster{};
   display_.show(raster);

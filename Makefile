@@ -1,10 +1,10 @@
-# make run   - install what is missing, build, and play
+# make run   - install what is missing, build the game alone (optimised), and play
 # make test  - install what is missing, build, and run every test
 # make web   - build the page (build-web/site) and the node build (build-web/node)
 # make deb   - install what is missing and build the Debian package in build-deb/
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build setup clean web deb
+.PHONY: run test build game setup clean web deb
 
 setup:
 	@bash scripts/setup.sh
@@ -13,8 +13,13 @@ build: setup
 	cmake --preset release
 	cmake --build build -j $(JOBS)
 
-run: build
-	./build/app/ramp-rider $(ARGS)
+# Only the program, optimised, in build-play: no tests, no benchmarks.
+game: setup
+	cmake --preset play
+	cmake --build --preset play -j $(JOBS)
+
+run: game
+	./build-play/app/ramp-rider $(ARGS)
 
 web: setup
 	JOBS=$(JOBS) bash scripts/build_web.sh
@@ -34,4 +39,4 @@ deb: setup
 	lintian --fail-on error,warning build-deb/ramp-rider_*.deb
 
 clean:
-	rm -rf build build-sanitize build-fuzz build-web build-deb
+	rm -rf build build-play build-sanitize build-fuzz build-web build-deb

@@ -1,12 +1,19 @@
 #include "app/option_table.h"
 
+#include <signal.h>
+
 #include <array>
 #include <cmath>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
+#include <vector>
+
+#include "machine/monitor_colours.h"
 
 #include "machine/clock.h"
 #include "machine/virtual_clock.h"
+#include "run/speeds.h"
 
 namespace rr {
 namespace {
@@ -84,7 +91,7 @@ constexpr std::array kOptions{
     OptionDoc{.id = OptionId::scanlines, .group = G::option, .name = "--scanlines",
               .help = "darken every other line of the picture, like a monitor's scan lines", .modes = inWindow},
     OptionDoc{.id = OptionId::speed, .group = G::option, .name = "--speed", .valueName = "X",
-              .help = "play a replay or the demo X times as fast: 0.5, 1, 2, 4 or 8",
+              .help = "play a replay or the demo X times as fast:",
               .more = "The game's own timing is unchanged; only its clock follows the wall clock faster or slower. "
                       "The sound is off away from 1.",
               .modes = inRealtime},
@@ -127,14 +134,58 @@ constexpr std::array kKeys{
                       "Y: pause; Back and Start together, or Guide: the break key (window)"},
 };
 
-constexpr std::array kStatuses{
-    StatusDoc{"0", "after the win, the break key, closing the window or the end of the run's time"},
-    StatusDoc{"1", "after a fatal error in the game (the report reads \"Illegal function call\" or \"Overflow\")"},
-    StatusDoc{"2", "for a bad command line, key script or output place, a terminal that cannot show the game, "
-                   "or an output that could not be written"},
-    StatusDoc{"128+N", "after signal N (SIGHUP 129, SIGINT 130, SIGQUIT 131, SIGUSR1 138, SIGTERM 143), the "
-                       "terminal restored and the outputs written"},
+// The signals that end a run in order (sys/stop_signals.h; a test holds the two together).
+struct SignalName {
+  int number;
+  std::string_view name;
 };
+constexpr std::array kEndingSignals{SignalName{SIGHUP, "SIGHUP"},   SignalName{SIGINT, "SIGINT"},
+                                    SignalName{SIGQUIT, "SIGQUIT"}, SignalName{SIGUSR1, "SIGUSR1"},
+                                    SignalName{SIGUSR2, "SIGUSR2"}, SignalName{SIGTERM, "SIGTERM"}};
+
+// The speeds a replay or the demo runs at, named as --speed takes them, from
+// the one row of speeds (the parser also takes "1/2" and an "x" after any).
+std::span<const std::string_view> speedNames() {
+  static const std::vector<std::string> texts = [] {
+    std::vector<std::string> all;
+    for (const double speed : kSpeeds) {
+      std::ostringstream text;
+      text << speed;
+      all.push_back(text.str());
+    }
+    return all;
+  }();
+  static const std::vector<std::string_view> names(texts.begin(), texts.end());
+  return names;
+}
+
+// Terminals that cannot move the cursor; an unset TERM is refused too.
+constexpr std::array<std::string_view, 3> kRefusedTerms{"", "dumb", "unknown"};
+
+constexpr std::array<std::string_view, 4> kSynopsis{
+    "[--window] [--replay FILE [--speed X] | [--record FILE] [--demo [--speed X]]] [--trace FILE] "
+    "[--screenshot FILE] [--mute] [--fullscreen] [--scale N] [--square-pixels] [--integer-scale] "
+    "[--colours NAME] [--scanlines] [--no-pause-on-focus-loss] [--config FILE]",
+    "--terminal [--replay FILE [--speed X] | [--record FILE] [--demo [--speed X]]] [--trace FILE] "
+    "[--screenshot FILE] [--mute] [--colours NAME] [--config FILE]",
+    "--headless {--keys FILE | --demo} [--stop-at UNITS] [--trace FILE] [--screenshot FILE] [--record FILE] "
+    "[{--video FILE [--video-scale N] [--video-fps N] [--audio FILE.wav] | --audio FILE.wav} "
+    "[--video-from UNITS]] [--config FILE]",
+    "{-h | --help | --version | --print-config [--config FILE]}",
+};
+
+std::span<const StatusDoc> makeStatuses() {
+  static const std::string signals =
+      "after signal N (" + endingSignalsText() + "), the terminal restored and the outputs written";
+  static const std::array statuses{
+      StatusDoc{"0", "after the win, the break key, closing the window or the end of the run's time"},
+      StatusDoc{"1", "after a fatal error in the game (the report reads \"Illegal function call\" or \"Overflow\")"},
+      StatusDoc{"2", "for a bad command line, key script or output place, a terminal that cannot show the game, "
+                     "or an output that could not be written"},
+      StatusDoc{"128+N", signals},
+  };
+  return statuses;
+}
 
 constexpr std::string_view kSummary = "set the throttle, take off from the ramp and jump a growing row of buses";
 constexpr std::string_view kDefaultMode = "the default is a window, or the terminal when no display is available";
@@ -158,6 +209,7 @@ std::string helpLine(const OptionDoc& o) {
   if (o.group == G::option && o.modes != inEveryMode) text = modeNames(o.modes) + ": ";
   text += o.help;
   if (o.id == OptionId::stopAt) text += " (" + stopAtDefault() + ")";
+  if (o.id == OptionId::speed) text += " " + speedChoices();
   return text;
 }
 
@@ -217,18 +269,26 @@ std::string roffLabel(const OptionDoc& o) {
   return text;
 }
 
-// The synopsis line of one mode: every option that does something there.
-std::string synopsis(const OptionDoc& mode, bool automatic) {
-  const unsigned bits = mode.modes;
-  std::string line = ".B ramp\\-rider\n";
-  line += automatic ? "[" + bold(mode.name) + "]" : bold(mode.name);
-  for (const OptionDoc& o : optionTable()) {
-    if (o.group != G::option || (o.modes & bits) == 0) continue;
-    std::string item = bold(o.name);
-    if (!o.valueName.empty()) item += " " + italic(o.valueName);
-    line += o.neededInMode ? " " + item : " [" + item + "]";
+// A synopsis line in roff: option names bold, value names italic.
+std::string synopsis(std::string_view line) {
+  std::string out = ".B ramp\\-rider\n";
+  bool first = true;
+  while (!line.empty()) {
+    const std::size_t space = line.find(' ');
+    std::string_view word = line.substr(0, space);
+    line = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
+    if (!first) out += ' ';
+    first = false;
+    std::size_t open = 0, close = word.size();
+    while (open < close && (word[open] == '[' || word[open] == '{')) ++open;
+    while (close > open && (word[close - 1] == ']' || word[close - 1] == '}')) --close;
+    const std::string_view name = word.substr(open, close - open);
+    out += std::string(word.substr(0, open));
+    if (name == "|") out += "|";
+    else out += name.starts_with('-') ? bold(name) : italic(name);
+    out += std::string(word.substr(close));
   }
-  return line + "\n.br\n";
+  return out + "\n.br\n";
 }
 
 }  // namespace
@@ -236,7 +296,45 @@ std::string synopsis(const OptionDoc& mode, bool automatic) {
 std::span<const OptionDoc> optionTable() { return kOptions; }
 std::span<const OptionConflict> optionConflicts() { return kConflicts; }
 std::span<const KeyDoc> keyTable() { return kKeys; }
-std::span<const StatusDoc> statusTable() { return kStatuses; }
+std::span<const StatusDoc> statusTable() { return makeStatuses(); }
+
+std::span<const std::string_view> optionValues(OptionId id) {
+  switch (id) {
+    case OptionId::colours: return kMonitorNames;
+    case OptionId::speed: return speedNames();
+    default: return {};
+  }
+}
+
+bool takesFile(const OptionDoc& option) { return option.valueName.starts_with("FILE"); }
+
+std::span<const std::string_view> synopsisLines() { return kSynopsis; }
+
+std::vector<int> endingSignals() {
+  std::vector<int> numbers;
+  for (const SignalName& s : kEndingSignals) numbers.push_back(s.number);
+  return numbers;
+}
+
+std::string endingSignalsText() {
+  std::string text;
+  for (const SignalName& s : kEndingSignals) {
+    if (!text.empty()) text += ", ";
+    text += std::string(s.name) + " " + std::to_string(128 + s.number);
+  }
+  return text;
+}
+
+std::span<const std::string_view> refusedTermValues() { return kRefusedTerms; }
+
+std::string refusedTermsText() {
+  std::string text = "TERM unset";
+  for (std::size_t i = 0; i < kRefusedTerms.size(); ++i) {
+    text += i + 1 == kRefusedTerms.size() ? " or " : ", ";
+    text += kRefusedTerms[i].empty() ? "empty" : std::string(kRefusedTerms[i]);
+  }
+  return text;
+}
 
 const OptionDoc& optionDoc(OptionId id) {
   for (const OptionDoc& o : kOptions)
@@ -282,7 +380,9 @@ std::string helpText() {
   out += "\nKeys:\n";
   for (const KeyDoc& k : kKeys) appendEntry(out, k.keys, k.does);
   out += "\nExit status:\n";
-  for (const StatusDoc& s : kStatuses) appendEntry(out, s.status, s.meaning);
+  for (const StatusDoc& s : statusTable()) appendEntry(out, s.status, s.meaning);
+  out += "\nEnvironment:\n";
+  appendEntry(out, "TERM", "the terminal's type; " + refusedTermsText() + " is refused (status 2)");
   return out;
 }
 
@@ -290,9 +390,7 @@ void writeManPage(std::ostream& out, std::string_view version) {
   out << ".TH RAMP\\-RIDER 6 \"\" \"ramp\\-rider " << roff(version) << "\" \"Games\"\n";
   out << ".SH NAME\nramp\\-rider \\- " << roff(kSummary) << "\n";
   out << ".SH SYNOPSIS\n";
-  for (const OptionDoc& mode : kOptions)
-    if (mode.group == G::mode) out << synopsis(mode, mode.id == OptionId::window);
-  out << ".B ramp\\-rider\n" << bold("--help") << " | " << bold("--version") << "\n";
+  for (const std::string_view line : kSynopsis) out << synopsis(line);
   out << ".SH DESCRIPTION\n"
       << roff("RAMP-RIDER is a small action game. You ride a motorbike along three roads stacked down the screen, "
               "set the throttle one notch at a time and take off from a ramp at a speed that carries you over a "
@@ -316,13 +414,13 @@ void writeManPage(std::ostream& out, std::string_view version) {
       << "\n.SH KEYS\n";
   for (const KeyDoc& k : kKeys) out << ".TP\n" << bold(k.keys) << "\n" << roff(k.does) << "\n";
   out << ".SH EXIT STATUS\n";
-  for (const StatusDoc& s : kStatuses) out << ".TP\n" << bold(s.status) << "\n" << roff(s.meaning) << "\n";
+  for (const StatusDoc& s : statusTable()) out << ".TP\n" << bold(s.status) << "\n" << roff(s.meaning) << "\n";
   out << ".SH ENVIRONMENT\n"
       << ".TP\n" << bold("DISPLAY") << ", " << bold("WAYLAND_DISPLAY") << "\n"
       << roff("the display for the window; without one the game plays in the terminal.") << "\n"
       << ".TP\n" << bold("TERM") << ", " << bold("COLORTERM") << "\n"
       << roff("what the terminal can show: COLORTERM=truecolor or 24bit for 24-bit colour, a TERM naming "
-              "256color for 256 colours, else 16 colours; TERM unset, empty, dumb or unknown is refused.")
+              "256color for 256 colours, else 16 colours; " + refusedTermsText() + " is refused.")
       << "\n.SH FILES\n"
       << ".TP\n" << bold("ramp-rider-NNN.png") << "\n"
       << roff("screenshots taken with F12 or PrtSc in the window, numbered from 001 in the current folder.") << "\n"

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rr {
 
@@ -57,6 +58,23 @@ struct StatusDoc {
 };
 
 std::span<const OptionDoc> optionTable();
+// The values an option takes from a fixed list (--colours, --speed), as the
+// completion offers them; empty for the others.
+std::span<const std::string_view> optionValues(OptionId id);
+// Whether the option's value is a file's name ("FILE", "FILE.wav").
+bool takesFile(const OptionDoc& option);
+// The manual page's synopsis, one line a way to run, in a small grammar:
+// [optional], {one | of}, an option's name with its value's name after it.
+// Every command line a line allows is one the parser takes (a test plays them all).
+std::span<const std::string_view> synopsisLines();
+// The signals that end a run with status 128 + N, as the documents list them.
+std::vector<int> endingSignals();
+// "SIGHUP 129, SIGINT 130, ..."
+std::string endingSignalsText();
+// The TERM values the terminal refuses (besides an unset TERM), "" for empty.
+std::span<const std::string_view> refusedTermValues();
+// "TERM unset, empty, dumb or unknown"
+std::string refusedTermsText();
 std::span<const OptionConflict> optionConflicts();
 std::span<const KeyDoc> keyTable();
 std::span<const StatusDoc> statusTable();

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/option_table.h"
+#include "run/speeds.h"
 
 namespace rr {
 namespace {
@@ -56,14 +57,6 @@ std::string modeOptions(unsigned modes) {
   return text;
 }
 
-std::optional<double> speedNamed(std::string value) {
-  if (value.ends_with('x')) value.pop_back();
-  const std::pair<const char*, double> speeds[] = {{"0.5", 0.5}, {"1/2", 0.5}, {"1", 1}, {"2", 2}, {"4", 4}, {"8", 8}};
-  for (const auto& [name, speed] : speeds)
-    if (value == name) return speed;
-  return std::nullopt;
-}
-
 // Stores an option's value in the options; answers an error text or "".
 std::string store(OptionId id, const std::string& value, RunOptions& o) {
   long long number = 0;
@@ -108,7 +101,7 @@ std::string store(OptionId id, const std::string& value, RunOptions& o) {
       break;
     case OptionId::speed:
       if (const auto speed = speedNamed(value)) o.reads.speed = *speed;
-      else return "--speed: '" + value + "' is not 0.5, 1, 2, 4 or 8";
+      else return "--speed: '" + value + "' is not " + speedChoices();
       break;
     default: break;
   }

@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -88,12 +89,20 @@ class Reader {
 
   void readBindings(const toml::node& node, const std::string& tableName, bool buttons) {
     if (!expect(node, toml::node_type::table, tableName)) return;
+    struct Bound {
+      Action action;
+      std::size_t line;
+      std::string name;
+    };
+    std::vector<Bound> bound;
     for (auto&& [key, value] : *node.as_table()) {
       line_ = key.source().begin.line;
       const std::string name = tableName + '.' + std::string(key.str());
       const auto action = actionNamed(key.str());
       if (!action) {
-        fail(name, "not an action (throttle_up, throttle_down, pause, fullscreen, screenshot, mute)");
+        std::string actions;
+        for (const Action a : kActions) actions += (actions.empty() ? "" : ", ") + std::string(actionName(a));
+        fail(name, "not an action (" + actions + ")");
         return;
       }
       if (!expect(value, toml::node_type::array, name)) return;
@@ -112,6 +121,18 @@ class Reader {
         names.push_back(itemName);
       }
       (buttons ? into_.input.bindings.buttonsFor(*action) : into_.input.bindings.keysFor(*action)) = std::move(names);
+      bound.push_back({*action, line_, name});
+    }
+    // One key does one thing: a key bound here to a second action, with the
+    // other's own list or as it ships, is refused at the later line.
+    std::sort(bound.begin(), bound.end(), [](const Bound& a, const Bound& b) { return a.line > b.line; });
+    for (const auto& [action, line, name] : bound) {
+      const auto clash = buttons ? into_.input.bindings.buttonClash(action) : into_.input.bindings.keyClash(action);
+      if (!clash) continue;
+      line_ = line;
+      fail(name, "'" + clash->name + "' is bound to " + std::string(actionName(clash->other)) +
+                     " too (one " + (buttons ? "button" : "key") + ", one action)");
+      return;
     }
   }
 

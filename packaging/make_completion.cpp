@@ -1,6 +1,6 @@
 // Writes the bash completion for ramp-rider to FILE, from the option table
 // that --help and the manual page are written from, so it offers exactly the
-// options there are.
+// options there are, files after a file option and the values of a fixed list.
 #include <iostream>
 #include <string>
 
@@ -12,18 +12,25 @@ int main(int argc, char** argv) {
     std::cerr << "usage: rr_completion FILE\n";
     return 2;
   }
-  std::string words, fileOptions, valueOptions;
+  std::string words, fileOptions, otherOptions, valueCases;
   for (const rr::OptionDoc& option : rr::optionTable()) {
+    std::string names;
     for (const std::string_view name : {option.name, option.shortName}) {
       if (name.empty()) continue;
       if (!words.empty()) words += ' ';
       words += name;
-      if (option.valueName.empty()) continue;
-      // A file name is completed from the disk; other values have nothing to offer.
-      std::string& list = option.valueName == "FILE" ? fileOptions : valueOptions;
-      if (!list.empty()) list += '|';
-      list += name;
+      if (!names.empty()) names += '|';
+      names += name;
     }
+    if (option.valueName.empty()) continue;
+    // A file name is completed from the disk, a value from a fixed list
+    // offered as it is; other values (numbers) have nothing to offer.
+    std::string values;
+    for (const std::string_view value : rr::optionValues(option.id)) values += (values.empty() ? "" : " ") + std::string(value);
+    if (rr::takesFile(option)) fileOptions += (fileOptions.empty() ? "" : "|") + names;
+    else if (!values.empty())
+      valueCases += "    " + names + ")\n      COMPREPLY=($(compgen -W '" + values + "' -- \"$cur\"))\n      return ;;\n";
+    else otherOptions += (otherOptions.empty() ? "" : "|") + names;
   }
   std::string text =
       "# bash completion for ramp-rider, written by its build from the option table.\n"
@@ -38,8 +45,9 @@ int main(int argc, char** argv) {
             "      compopt -o filenames 2>/dev/null\n"
             "      COMPREPLY=($(compgen -f -- \"$cur\"))\n"
             "      return ;;\n";
-  if (!valueOptions.empty())
-    text += "    " + valueOptions +
+  text += valueCases;
+  if (!otherOptions.empty())
+    text += "    " + otherOptions +
             ")\n"
             "      COMPREPLY=()\n"
             "      return ;;\n";

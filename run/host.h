@@ -13,16 +13,31 @@
 //                 the session keeps it on screen until a key: show the hint.
 //   runEnded      the game and the hold are over; the host leaves its loop.
 //
-// A host may call, from any thread, only these Session operations:
-//   press(key)          a key (ignored during a replay or the demo), or
-//                       Key::breakKey() (three within a second leave at once);
-//   close()             the window was closed, the terminal went away;
-//   endBySignal(n)      a signal asks the program to end;
-//   scheduleClock()     the clock an audio device follows (AudioOutput::open);
-//   addObserver(o)      before play(): one more watcher of pictures and sound.
-// and, on its own thread: open() before it shows anything, play() (on the
-// thread that may wait) and finish() for the exit status after it has put the
-// terminal or screen back.
+// A host calls, on its own thread unless said otherwise, only these:
+//   Session(options, host), then open()   before it shows anything;
+//   scheduleClock()     after open(): the clock an audio device follows;
+//   addObserver(o)      before play(): one more watcher of pictures and sound;
+//   play(game)          on the thread that may wait (the game's);
+//   close()             any thread: the window was closed, the terminal went away;
+//   endBySignal(n)      any thread: a signal asks the program to end;
+//   finish()            after play(), once the terminal or screen is back: the
+//                       exit status, and what the run left to say;
+//   controls()          every key, button, touch and focus change goes here
+//                       (run/controls.h), from the host's loop, one at a time:
+//     key({name, key})  a key going down: its name in the bindings and the
+//                       key it gives the game (none when its text follows);
+//     typed(key)        a key known only by what it types (terminal bytes,
+//                       a window's text input);
+//     act(action)       an input the host reads as an action (a pad's button,
+//                       a page's button);
+//     focus(has)        the window gained or lost the input focus;
+//     fits(fits)        the picture fits its place again, or no longer (a
+//                       terminal's size);
+//     setSoundDevice(b) once, after opening its sound: whether there is one;
+//   and after each call whose answer says `changed` (and after reportHeld),
+//   shows what they say: pausedLine(), titleHint(), soundOn(); an answer's
+//   `repeat` key repeats while held, its `hostAction` (full screen, a
+//   screenshot) is the host's to do, its `said` line is for the player.
 #include <cstdint>
 #include <string_view>
 

@@ -5,8 +5,8 @@
 namespace rr {
 namespace {
 
-constexpr std::array<std::string_view, kActions.size()> kActionNames{"throttle_up", "throttle_down", "pause",
-                                                                     "fullscreen",  "screenshot",    "mute"};
+constexpr std::array<std::string_view, kActions.size()> kActionNames{
+    "throttle_up", "throttle_down", "pause", "fullscreen", "screenshot", "mute", "speed_up", "speed_down"};
 
 template <std::size_t N>
 bool contains(const std::array<std::string_view, N>& names, std::string_view name) {
@@ -22,6 +22,17 @@ std::optional<Action> firstBound(const std::array<std::vector<std::string>, kAct
   return std::nullopt;
 }
 
+std::optional<Bindings::Clash> clashOf(const std::array<std::vector<std::string>, kActions.size()>& table,
+                                       Action action) {
+  for (const std::string& name : table[static_cast<std::size_t>(action)])
+    for (const Action other : kActions) {
+      if (other == action) continue;
+      const auto& names = table[static_cast<std::size_t>(other)];
+      if (std::find(names.begin(), names.end(), name) != names.end()) return Bindings::Clash{name, other};
+    }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string_view actionName(Action action) { return kActionNames[static_cast<std::size_t>(action)]; }
@@ -34,6 +45,8 @@ std::optional<Action> actionNamed(std::string_view name) {
 
 std::optional<Action> Bindings::actionOfKey(std::string_view key) const { return firstBound(keys, key); }
 std::optional<Action> Bindings::actionOfButton(std::string_view button) const { return firstBound(buttons, button); }
+std::optional<Bindings::Clash> Bindings::keyClash(Action action) const { return clashOf(keys, action); }
+std::optional<Bindings::Clash> Bindings::buttonClash(Action action) const { return clashOf(buttons, action); }
 
 Bindings defaultBindings() {
   Bindings b;
@@ -43,6 +56,9 @@ Bindings defaultBindings() {
   b.keysFor(Action::fullscreen) = {"f11", "alt+enter"};
   b.keysFor(Action::screenshot) = {"f12", "printscreen"};
   b.keysFor(Action::mute) = {"ctrl+m"};
+  // '+' is the shifted '=' on many keyboards: either steps up.
+  b.keysFor(Action::speedUp) = {"plus", "="};
+  b.keysFor(Action::speedDown) = {"-"};
   b.buttonsFor(Action::throttleUp) = {"dpright", "rightshoulder"};
   b.buttonsFor(Action::throttleDown) = {"dpleft", "leftshoulder"};
   b.buttonsFor(Action::pause) = {"y"};

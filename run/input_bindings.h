@@ -13,12 +13,14 @@
 
 namespace rr {
 
-enum class Action { throttleUp, throttleDown, pause, fullscreen, screenshot, mute };
+enum class Action { throttleUp, throttleDown, pause, fullscreen, screenshot, mute, speedUp, speedDown };
 
-inline constexpr std::array<Action, 6> kActions{Action::throttleUp, Action::throttleDown, Action::pause,
-                                                Action::fullscreen, Action::screenshot, Action::mute};
+inline constexpr std::array<Action, 8> kActions{Action::throttleUp, Action::throttleDown, Action::pause,
+                                                Action::fullscreen, Action::screenshot, Action::mute,
+                                                Action::speedUp,    Action::speedDown};
 
-// "throttle_up", "throttle_down", "pause", "fullscreen", "screenshot", "mute".
+// "throttle_up", "throttle_down", "pause", "fullscreen", "screenshot", "mute",
+// "speed_up", "speed_down".
 std::string_view actionName(Action action);
 std::optional<Action> actionNamed(std::string_view name);
 
@@ -31,9 +33,18 @@ struct Bindings {
   std::vector<std::string>& buttonsFor(Action a) { return buttons[static_cast<std::size_t>(a)]; }
   const std::vector<std::string>& buttonsFor(Action a) const { return buttons[static_cast<std::size_t>(a)]; }
 
-  // The action a key or button name does, if any (the first binding wins).
+  // The action a key or button name does, if any. A bound list is the whole
+  // set for its action: a key that is not in it does not do it.
   std::optional<Action> actionOfKey(std::string_view key) const;
   std::optional<Action> actionOfButton(std::string_view button) const;
+  // A key (or button) that `action` shares with another action, and that
+  // action; one key does one thing.
+  struct Clash {
+    std::string name;
+    Action other;
+  };
+  std::optional<Clash> keyClash(Action action) const;
+  std::optional<Clash> buttonClash(Action action) const;
 
   bool operator==(const Bindings&) const = default;
 };
@@ -51,7 +62,7 @@ std::string buttonNameProblem(std::string_view name);
 
 // The named keys (without modifiers), for messages and the hosts.
 inline constexpr auto kNamedKeys = std::to_array<std::string_view>({
-    "space", "enter", "escape", "tab", "backspace", "pause", "printscreen", "insert", "delete", "home",
+    "space", "enter", "escape", "tab", "backspace", "pause", "printscreen", "plus", "insert", "delete", "home",
     "end", "pageup", "pagedown", "up", "down", "left", "right", "f1", "f2", "f3",
     "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12", "kp0",
     "kp1", "kp2", "kp3", "kp4", "kp5", "kp6", "kp7", "kp8", "kp9", "kpenter"});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "machine/clock.h"
+#include "run/speeds.h"
 
 namespace rr {
 
@@ -56,7 +57,7 @@ double PlaybackTimeline::pausedUnits(double wall) const {
 void PlaybackTimeline::setSpeed(double speed, double wall) {
   std::lock_guard lock(mutex_);
   if (!paused_) rebase(wall);
-  speed_ = std::clamp(speed, kMinSpeed, kMaxSpeed);
+  speed_ = std::clamp(speed, kSpeeds.front(), kSpeeds.back());
 }
 
 double PlaybackTimeline::speed() const {
@@ -64,7 +65,5 @@ double PlaybackTimeline::speed() const {
   return speed_;
 }
 
-double PlaybackTimeline::faster(double speed) { return std::min(speed * 2, kMaxSpeed); }
-double PlaybackTimeline::slower(double speed) { return std::max(speed / 2, kMinSpeed); }
 
 }  // namespace rr

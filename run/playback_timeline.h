@@ -11,9 +11,6 @@ namespace rr {
 
 class PlaybackTimeline {
  public:
-  static constexpr double kMinSpeed = 0.5;
-  static constexpr double kMaxSpeed = 8;
-
   // Paced time at wall time `wall` (never less than at an earlier wall time).
   double paced(double wall) const;
   // The wall seconds a wait of `pacedUnits` takes from now: `longest` while
@@ -26,12 +23,10 @@ class PlaybackTimeline {
   // Wall time spent paused in all.
   double pausedUnits(double wall) const;
 
-  // From `wall` on, paced time runs `speed` times as fast as the wall clock.
+  // From `wall` on, paced time runs `speed` times as fast as the wall clock
+  // (held to the row of speeds, run/speeds.h).
   void setSpeed(double speed, double wall);
   double speed() const;
-  // The next speed up or down the row 0.5, 1, 2, 4, 8 (the same at either end).
-  static double faster(double speed);
-  static double slower(double speed);
 
  private:
   // Paced time at the last change, and the wall time of that change.

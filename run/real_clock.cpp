@@ -81,6 +81,7 @@ void RealClock::waitForInput() {
     return;
   }
   beforeWait();
+  if (endWhenSpent_) throw RunStopped{RunStopped::Why::noKeysLeft};
   sleepUntil(INT64_MAX / 2, true);
   now_ = std::max(now_.load(), static_cast<std::int64_t>(std::floor(paced() - offset_)));
 }

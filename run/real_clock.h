@@ -37,8 +37,13 @@ class RealClock : public Clock {
   // Keys to press at their times on the game's clock (a replay, the demo).
   // A script with a stop line ends the run there, as the time limit ends a
   // headless one: every wait that would take the game's time past it throws
-  // RunStopped{timeLimit}. Set before the game starts.
-  void setScript(KeyFeed script) { feed_ = std::move(script); }
+  // RunStopped{timeLimit}. With `endWhenSpent` (a replay), a wait for a key
+  // after the last one ends the run too, as on the virtual clock
+  // (RunStopped{noKeysLeft}). Set before the game starts.
+  void setScript(KeyFeed script, bool endWhenSpent = false) {
+    feed_ = std::move(script);
+    endWhenSpent_ = endWhenSpent;
+  }
   // Wall minus game time: grows by the length of each stall.
   double stallOffset() const { return offset_; }
 
@@ -61,6 +66,7 @@ class RealClock : public Clock {
   std::atomic<std::int64_t> now_{0};
   std::atomic<double> offset_{0};  // read by the audio thread
   KeyFeed feed_;
+  bool endWhenSpent_ = false;
   PlaybackTimeline timeline_;
   std::atomic<bool> retime_{false};  // a wake to look at the timeline again, not input
 };

@@ -10,7 +10,8 @@
 
 namespace rr {
 
-Session::Session(const RunOptions& options, Host& host) : options_(options), host_(host), observers_{&host} {}
+Session::Session(const RunOptions& options, Host& host)
+    : options_(options), host_(host), controls_(*this, options_), observers_{&host} {}
 
 Session::~Session() {
   if (platform_) platform_->speaker.setSink(nullptr);
@@ -36,8 +37,10 @@ bool Session::open(std::ostream& errors) {
   Pacer* pacer = host_.pacer();
   if (pacer) {
     auto clock = std::make_unique<RealClock>(*pacer);
-    clock->setScript(std::move(script));
-    if (scripted()) clock->timeline().setSpeed(options_.reads.speed, 0);
+    // A replay without a stop line ends, as headless, where its last key
+    // has been played and the game waits for another.
+    clock->setScript(std::move(script), /*endWhenSpent=*/replaying());
+    if (controls_.scripted()) clock->timeline().setSpeed(options_.reads.speed, 0);
     realClock_ = clock.get();
     clock_ = std::move(clock);
   } else {
@@ -121,6 +124,7 @@ void Session::saveOutputs() {
 
 int Session::finish(std::ostream& errors) {
   errors << outputErrors_;
+  if (replaying() && outcome_.kind == Outcome::Kind::stopped) errors << "ramp-rider: the replay's key script is over\n";
   if (outcome_.kind == Outcome::Kind::fatal || outcome_.kind == Outcome::Kind::breakKey)
     errors << "ramp-rider: " << outcome_.report << '\n';
   errors.flush();
@@ -138,7 +142,7 @@ void Session::releaseHold() {
 void Session::press(const Key& key) {
   if (key.isBreak()) pressBreak();
   else if (phase_ == Phase::holding) releaseHold();
-  else if (phase_ == Phase::playing && !scripted()) platform_->keyboard.press(key);
+  else if (phase_ == Phase::playing) platform_->keyboard.press(key);
 }
 
 void Session::pressBreak() {

@@ -4,9 +4,10 @@
 // the screenshot, the recording, the video and the sound, the reports on
 // standard error; listed and checked once in run/run_files.h), the exit
 // status, and the rules that hold in every host: a burst of three breaks
-// leaves at once, a replay or the demo ignores the player's keys (not the
-// break key, not closing), and a fatal error's or the break's report stays on
-// screen until a key. The host contract is run/host.h.
+// leaves at once, a replay ends where its script is over, and a fatal
+// error's or the break's report stays on screen until a key. The player's
+// keys reach it through its controls (run/controls.h). The host contract is
+// run/host.h.
 #include <atomic>
 #include <iosfwd>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "machine/program.h"
 #include "run/real_clock.h"
 #include "run/break_burst.h"
+#include "run/controls.h"
 #include "machine/trace.h"
 
 namespace rr {
@@ -49,11 +51,18 @@ class Session {
   // 128 + N after signal N; 2 when an output could not be written.
   int finish(std::ostream& errors);
 
-  // The host's input, from any thread, after open(): a key or the break key.
+  // The player's controls: every key, button and action of the host goes
+  // through them.
+  Controls& controls() { return controls_; }
+
+  // A key for the game, or the break key (from the controls, any thread,
+  // after open()); any key leaves a held report.
   void press(const Key& key);
+  // The report is held on screen, waiting for a key.
+  bool holding() const { return phase_ == Phase::holding; }
   void close();
   void endBySignal(int signal);
-  // Real time only (nothing on a virtual clock): a paused game's clock stands
+  // From the controls. Real time only (nothing on a virtual clock): a paused game's clock stands
   // still, so a recording made across a pause replays exactly; a replay or the
   // demo may run faster or slower (0.5 to 8 times). The game's timing is
   // unchanged: only how fast its clock follows the wall clock. From any thread.
@@ -70,7 +79,7 @@ class Session {
   const Outcome& outcome() const { return outcome_; }
 
  private:
-  bool scripted() const { return options_.reads.demo || !options_.reads.replayPath.empty(); }
+  bool replaying() const { return !options_.reads.replayPath.empty(); }
   // At the start of every wait of the game.
   void beforeWait();
   void publish();
@@ -93,6 +102,7 @@ class Session {
 
   RunOptions options_;
   Host& host_;
+  Controls controls_;
   std::vector<RunObserver*> observers_;  // the host first
   ToneFanOut tones_;
   std::unique_ptr<Clock> clock_;

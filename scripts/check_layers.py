@@ -22,7 +22,7 @@ EXCEPTIONS = {('run/game_entry.cpp', 'game')}
 LIBRARIES = {
     'SDL': ('hosts/window/', 'present/audio_output.', 'tests/', 'bench/'),
     'emscripten': ('hosts/web/',),
-    'libretro': ('hosts/libretro/', 'tests/'),
+    'libretro': ('hosts/libretro/', 'tests/', 'bench/'),
     'png.h': ('media/png_writer.cpp', 'packaging/make_icons.cpp'),
     'gif_lib.h': ('media/export/gif_video.cpp', 'tests/'),
     'toml++': ('app/settings.cpp',),

@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev libtomlplusplus-dev
           libgif-dev ffmpeg xvfb xauth xdotool tmux emscripten chromium
-          dpkg-dev fakeroot lintian desktop-file-utils appstream man-db)
+          dpkg-dev fakeroot lintian desktop-file-utils appstream man-db
+          retroarch-dev retroarch)
 # The page tests install their npm packages with npm (most machines have it with node).
 command -v npm >/dev/null || packages+=(npm)
 [ "${1:-}" = "--ci" ] && packages+=(clang libclang-rt-14-dev)

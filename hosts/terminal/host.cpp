@@ -18,7 +18,6 @@
 #include "hosts/terminal/cell_grid.h"
 #include "hosts/terminal/frame_update.h"
 #include "hosts/terminal/key_decoder.h"
-#include "hosts/terminal/key_names.h"
 #include "hosts/terminal/device.h"
 #include "hosts/terminal/sound.h"
 
@@ -46,9 +45,6 @@ bool localeIsUtf8() {
   return false;
 }
 
-// Under the picture while the game is paused.
-constexpr const char* kPausedLine = "PAUSED - P goes on";
-
 class TerminalHost : public RealtimeHost {
  public:
   TerminalHost(const RunOptions& options, ColourMode colours)
@@ -62,10 +58,11 @@ class TerminalHost : public RealtimeHost {
   void show(bool everything);
   void resize();
   void reenter();
-  void drawHint();
+  // What the controls say under the picture: the held report's hint or
+  // the pause line.
+  void drawControlsLine();
   // A line of text under the picture, centred (spaces erase it).
   void drawLine(const std::string& text);
-  void togglePause();
   void updateSound();
   void handleSignals();
   void readKeys();
@@ -82,7 +79,7 @@ class TerminalHost : public RealtimeHost {
   int signals_ = -1;
   std::string deferredErrors_;  // what was said while the game's screen was up
   bool hinted_ = false;
-  bool muted_ = false;  // by the player's mute key
+  std::string line_;  // the line under the picture now
   bool suspended_ = false;  // stopped or in the background: the shell has the terminal
 
   terminal::Size size_;
@@ -126,7 +123,7 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
       show(false);
       if (reportIsHeld() && !hinted_) {
         hinted_ = true;
-        drawHint();
+        drawControlsLine();
       }
     }
     if (ready.input) {
@@ -172,14 +169,17 @@ void TerminalHost::show(bool everything) {
 
 void TerminalHost::resize() {
   style_ = styleFor(size_.columns, size_.rows);
+  // Too small to show the picture: the game waits until it fits again.
+  session_.controls().fits(style_.has_value());
+  updateSound();
   if (style_) {
     const bool half = *style_ == CellStyle::halfBlocks;
     placement_.row = (size_.rows - (half ? kHalfBlockRows : kBrailleRows)) / 2;
     placement_.column = (size_.columns - (half ? kHalfBlockColumns : kBrailleColumns)) / 2;
   }
+  line_.clear();
   show(true);
-  if (hinted_) drawHint();
-  else if (session_.paused()) drawLine(kPausedLine);
+  drawControlsLine();
 }
 
 void TerminalHost::reenter() {
@@ -192,15 +192,18 @@ void TerminalHost::reenter() {
   resize();
 }
 
-void TerminalHost::drawHint() { drawLine(Session::kHint); }
-
-void TerminalHost::togglePause() {
-  session_.setPaused(!session_.paused());
-  updateSound();
-  drawLine(session_.paused() ? kPausedLine : std::string(std::string_view(kPausedLine).size(), ' '));
+void TerminalHost::drawControlsLine() {
+  const std::string line = hinted_ ? Session::kHint : session_.controls().pausedLine();
+  if (line == line_) return;
+  // The old line's width in spaces first, then the new one over it.
+  if (!line_.empty()) drawLine(std::string(line_.size(), ' '));
+  line_ = line;
+  if (!line_.empty()) drawLine(line_);
 }
 
-void TerminalHost::updateSound() { sound_->pause(muted_ || session_.paused() || session_.speed() != 1); }
+void TerminalHost::updateSound() {
+  if (sound_) sound_->pause(!session_.controls().soundOn());
+}
 
 void TerminalHost::drawLine(const std::string& hint) {
   if (!style_ || suspended_) return;
@@ -250,34 +253,11 @@ void TerminalHost::readKeys() {
 }
 
 void TerminalHost::dispatch(const std::vector<Key>& events) {
-  const bool scripted = options_.reads.demo || !options_.reads.replayPath.empty();
+  // A terminal has no full screen nor screenshots of its own: those actions do nothing here.
   for (const Key& event : events) {
-    if (event.isBreak() || hinted_) {  // any key leaves a held report
-      session_.press(event);
-      continue;
-    }
-    const char c = static_cast<char>(event.code());
-    if (scripted && (c == '+' || c == '=' || c == '-')) {
-      const double speed = session_.speed();
-      session_.setSpeed(c == '-' ? PlaybackTimeline::slower(speed) : PlaybackTimeline::faster(speed));
-      updateSound();
-      continue;
-    }
-    // The player's bindings; the full screen and the screenshot are the window's.
-    const std::optional<Action> action = options_.input.bindings.actionOfKey(terminalKeyName(event));
-    if (action == Action::pause) {
-      togglePause();
-      continue;
-    }
-    if (action == Action::mute) {
-      muted_ = !muted_;
-      updateSound();
-      continue;
-    }
-    if (session_.paused()) continue;  // a paused game takes no keys but the break
-    if (action == Action::throttleUp) session_.press(Key::character('6'));
-    else if (action == Action::throttleDown) session_.press(Key::character('4'));
-    else if (!action) session_.press(event);
+    if (!session_.controls().typed(event).changed) continue;
+    updateSound();
+    drawControlsLine();
   }
 }
 

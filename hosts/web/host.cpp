@@ -166,38 +166,102 @@ int run() {
   return status;
 }
 
+// Every key, button and touch goes through the player's controls
+// (run/controls.h); the page shows what they say. What a press did, as bits:
+// 1 it was taken (the browser's own use of the key is to be prevented),
+// 2 what the page shows changed (rr_web_paused, rr_web_paused_line,
+// rr_web_title_hint, rr_web_sound_on), 4 full screen, 8 save a picture,
+// 16 the key went to the game (and repeats while held).
+std::string& said() {
+  static std::string text;
+  return text;
+}
+
+int flagsOf(const Handled& handled) {
+  said() = handled.said;
+  return (handled.taken ? 1 : 0) | (handled.changed ? 2 : 0) |
+         (handled.hostAction == Action::fullscreen ? 4 : 0) |
+         (handled.hostAction == Action::screenshot ? 8 : 0) | (handled.repeat ? 16 : 0);
+}
+Controls* controls() {
+  Page& p = thePage();
+  return p.session && !p.ended ? &p.session->controls() : nullptr;
+}
+
 }  // namespace
 }  // namespace rr
 
 extern "C" {
 
-// The player's keys: a character code, or 0 and a scan code.
-EMSCRIPTEN_KEEPALIVE void rr_web_key(int code, int scan) {
-  auto& p = rr::thePage();
-  if (!p.session || p.ended || p.session->paused()) return;  // a paused game takes no keys but the break
-  if (code > 0 && code < 256) p.session->press(rr::Key::character(static_cast<unsigned char>(code)));
-  else if (code == 0 && scan > 0 && scan < 256) p.session->press(rr::Key::scan(static_cast<unsigned char>(scan)));
+// A key by its name in the bindings ("p", "ctrl+m", "f11", "" for none) and
+// what it gives the game: a character code, or 0 and a scan code, or -1 for
+// nothing (its character comes next, through rr_web_key).
+EMSCRIPTEN_KEEPALIVE int rr_web_key_named(const char* name, int code, int scan) {
+  rr::Controls* c = rr::controls();
+  if (!c) return 0;
+  std::optional<rr::Key> key;
+  if (code > 0 && code < 256) key = rr::Key::character(static_cast<unsigned char>(code));
+  else if (code == 0 && scan > 0 && scan < 256) key = rr::Key::scan(static_cast<unsigned char>(scan));
+  return rr::flagsOf(c->key({name, key}));
 }
-EMSCRIPTEN_KEEPALIVE void rr_web_break() {
-  auto& p = rr::thePage();
-  if (!p.session || p.ended) return;
-  // The break goes on from a pause: it takes effect at the game's time then.
-  p.session->setPaused(false);
-  p.session->press(rr::Key::breakKey());
+// A key known by what it types: a character code, or 0 and a scan code.
+EMSCRIPTEN_KEEPALIVE int rr_web_key(int code, int scan) {
+  rr::Controls* c = rr::controls();
+  if (!c) return 0;
+  if (code > 0 && code < 256) return rr::flagsOf(c->typed(rr::Key::character(static_cast<unsigned char>(code))));
+  if (code == 0 && scan > 0 && scan < 256) return rr::flagsOf(c->typed(rr::Key::scan(static_cast<unsigned char>(scan))));
+  return 0;
 }
-// Pauses or resumes the game's clock (a replay's and the demo's too); answers
-// whether the game is paused now. The game and its recording see nothing of it.
+// The break key (Ctrl+C, Ctrl+Break, the touch button); it ends a pause.
+EMSCRIPTEN_KEEPALIVE int rr_web_break() {
+  rr::Controls* c = rr::controls();
+  return c ? rr::flagsOf(c->key({"", rr::Key::breakKey()})) : 0;
+}
+// An action by its name in the settings ("pause", "mute", "throttle_up", ...):
+// the page's buttons and touches.
+EMSCRIPTEN_KEEPALIVE int rr_web_action(const char* name) {
+  rr::Controls* c = rr::controls();
+  const auto action = rr::actionNamed(name);
+  return c && action ? rr::flagsOf(c->act(*action)) : 0;
+}
+// The page was hidden or shown again (as the window's focus).
+EMSCRIPTEN_KEEPALIVE int rr_web_focus(int has) {
+  rr::Controls* c = rr::controls();
+  return c ? rr::flagsOf(c->focus(has != 0)) : 0;
+}
+// Pauses or goes on (a replay's and the demo's clock too); answers whether
+// the game is paused now. The game and its recording see nothing of it.
 EMSCRIPTEN_KEEPALIVE int rr_web_pause(int on) {
-  auto& p = rr::thePage();
-  if (!p.session || p.ended) return 0;
-  p.session->setPaused(on != 0);
-  return p.session->paused() ? 1 : 0;
+  rr::Controls* c = rr::controls();
+  if (!c) return 0;
+  if (c->paused() != (on != 0)) c->act(rr::Action::pause);
+  return c->paused() ? 1 : 0;
 }
+// What the controls say, for the page to show.
+EMSCRIPTEN_KEEPALIVE int rr_web_paused() {
+  rr::Controls* c = rr::controls();
+  return c && c->paused() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int rr_web_sound_on() {
+  rr::Controls* c = rr::controls();
+  return c && c->soundOn() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE const char* rr_web_paused_line() {
+  rr::Controls* c = rr::controls();
+  rr::answer() = c ? c->pausedLine() : "";
+  return rr::answer().c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* rr_web_title_hint() {
+  rr::Controls* c = rr::controls();
+  rr::answer() = c ? c->titleHint() : "";
+  return rr::answer().c_str();
+}
+// The line the last press had for the player ("sound off", "speed 2x"), or "".
+EMSCRIPTEN_KEEPALIVE const char* rr_web_said() { return rr::said().c_str(); }
 // Ends the run (its recording then closes with a stop line).
 EMSCRIPTEN_KEEPALIVE void rr_web_close() {
   auto& p = rr::thePage();
   if (!p.session || p.ended) return;
-  p.session->setPaused(false);
   p.session->close();
 }
 // The game's time at the last picture shown.

@@ -17,6 +17,7 @@ const char* namedKey(SDL_Keycode sym) {
       {SDLK_F11, "f11"},         {SDLK_F12, "f12"},       {SDLK_KP_0, "kp0"},        {SDLK_KP_1, "kp1"},
       {SDLK_KP_2, "kp2"},        {SDLK_KP_3, "kp3"},      {SDLK_KP_4, "kp4"},        {SDLK_KP_5, "kp5"},
       {SDLK_KP_6, "kp6"},        {SDLK_KP_7, "kp7"},      {SDLK_KP_8, "kp8"},        {SDLK_KP_9, "kp9"},
+      {SDLK_PLUS, "plus"},       {SDLK_KP_PLUS, "plus"},  {SDLK_KP_MINUS, "-"},
   };
   for (const auto& [key, name] : names)
     if (key == sym) return name;

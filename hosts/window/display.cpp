@@ -1,5 +1,6 @@
 #include "hosts/window/display.h"
 
+#include "hosts/window/video_driver.h"
 #include "machine/font8x8.h"
 
 #include <SDL_syswm.h>
@@ -20,6 +21,7 @@ std::optional<std::string_view> environment(const char* name) {
 // (X11); SDL reports the size it asked for. Xlib is the one SDL loaded already.
 std::optional<WindowSize> systemWindowSize([[maybe_unused]] SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
+  if (!videoDriverIs("x11")) return std::nullopt;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
@@ -65,8 +67,9 @@ std::string WindowDisplay::open(const RunOptions& options) {
   // sent to the display: no renderer, no texture, no second picture-sized
   // buffer. With acceleration off SDL keeps the window's pixels in shared
   // memory with the X server (on a display without a GPU, as Xvfb, SDL's
-  // OpenGL path costs several times as much).
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // OpenGL path costs several times as much). SDL's Wayland driver has no
+  // window pixels of its own: there they are a texture SDL keeps.
+  if (videoDriverIs("x11")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
   SDL_Rect bounds{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &bounds);

@@ -21,8 +21,8 @@ namespace rr {
 // What a button going down does.
 struct PadAction {
   enum class Kind { none, key, breakKey, command } kind = Kind::none;
-  Key key = Key::character(' ');  // kind key: the key, which repeats while held
-  Action command = Action::pause; // kind command: fullscreen, screenshot, mute or pause
+  Key key = Key::character(' ');  // kind key: the key for the title screens
+  Action command = Action::pause; // kind command: the bound action (run/controls.h does it)
   bool operator==(const PadAction&) const = default;
 };
 

@@ -22,6 +22,7 @@
 #include "hosts/window/keys.h"
 #include "present/key_repeat.h"
 #include "hosts/window/screenshot.h"
+#include "hosts/window/video_driver.h"
 #include "hosts/window/wait.h"
 
 namespace rr {
@@ -57,12 +58,20 @@ bool invisibleDriver() {
 
 bool displayNamed() { return missingDisplayHere().empty(); }
 
+// A game driven from a test goes on without the focus, which a test's
+// window may never get.
+RunOptions withoutFocusPause(RunOptions options, const WindowProbe& probe) {
+  if (probe.presented) options.input.pauseOnFocusLoss = false;
+  return options;
+}
+
 struct SdlVideo {
   std::string error;
   SdlVideo() {
     // The run's signals are the session's (sys/stop_signals.h), as in every mode.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!displayNamed()) error = missingDisplayHere();
+    else if (std::string why = waylandStartProblem(); !why.empty()) error = why;
     else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) error = SDL_GetError();
     else if (invisibleDriver()) {
       const char* x11 = std::getenv("DISPLAY");
@@ -74,16 +83,10 @@ struct SdlVideo {
   ~SdlVideo() { SDL_Quit(); }
 };
 
-std::string speedText(double speed) {
-  std::ostringstream text;
-  text << "speed " << speed << "x";
-  return text.str();
-}
-
 class WindowHost : public RealtimeHost {
  public:
   WindowHost(const RunOptions& options, const WindowProbe& probe)
-      : options_(options), probe_(probe), padRules_(options.input.bindings) {}
+      : options_(withoutFocusPause(options, probe)), probe_(probe), padRules_(options.input.bindings) {}
   int run(const GameFunction& game);
   ToneSink* toneSink() override { return audio_.get(); }
 
@@ -93,16 +96,12 @@ class WindowHost : public RealtimeHost {
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void handleText(const char* text);
   void handlePadButton(const SDL_ControllerButtonEvent& button);
-  void press(const Key& key, int id);
-  void command(KeyCommand command);
-  // What a bound key or button does.
-  void act(Action action, int id);
-  void setPaused(bool paused);
-  void changeSpeed(bool faster);
-  // Sound only when the player wants it, the game runs and at its own speed.
-  void updateSound();
-  bool scripted() const { return options_.reads.demo || !options_.reads.replayPath.empty(); }
-  std::string speedText() const { return rr::speedText(session_->speed()); }
+  // Does what the controls answered: repeats the key given, does the
+  // window's own action, shows what changed.
+  void follow(const Handled& handled, int id);
+  // Shows what the controls say: the pause over the picture, the state in
+  // the title, the sound on or off.
+  void showControls();
   void saveScreenshot();
   void presentIfChanged();
   // A new picture or the held report from the game's thread.
@@ -126,9 +125,7 @@ class WindowHost : public RealtimeHost {
   bool lastWasRepeat_ = false;
   PadRules padRules_;
   Gamepads gamepads_;
-  bool soundOff_ = false;       // the player's own mute
-  bool swallowText_ = false;    // the text of a key that did its binding
-  bool pausedByFocus_ = false;
+  bool swallowText_ = false;    // the text of a key the controls took
 };
 
 int WindowHost::run(const GameFunction& game) {
@@ -147,9 +144,8 @@ int WindowHost::run(const GameFunction& game) {
     return 2;
   }
   audio_ = AudioOutput::open(session_->scheduleClock(), options_.show.mute, std::cerr);
-  soundOff_ = options_.show.mute;
-  updateSound();
-  if (session_->speed() != 1) display_.setTitleHint(speedText());
+  session_->controls().setSoundDevice(audio_ != nullptr);
+  showControls();
   SDL_StartTextInput();
   gamepads_.open();  // a build of SDL without game controllers still plays with the keys
   wait_.open(display_.window(), wakeEvent_);
@@ -197,8 +193,7 @@ void WindowHost::takeGameNews() {
     // The report stays in the window until a key or the close button.
     hinted_ = true;
     repeat_.stop();
-    display_.setTitleHint(Session::kHint);
-    dirty_ = true;
+    showControls();
   }
 }
 
@@ -235,16 +230,9 @@ void WindowHost::handle(const SDL_Event& event) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: session_->close(); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          repeat_.stop();
-          // A game played by hand waits for its player; a replay, the demo
-          // and a game driven from a test go on.
-          if (options_.input.pauseOnFocusLoss && !scripted() && !probe_.presented && !session_->paused()) {
-            setPaused(true);
-            pausedByFocus_ = true;
-          }
-          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          if (pausedByFocus_) setPaused(false);
+          repeat_.stop();
+          follow(session_->controls().focus(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED), 0);
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -270,143 +258,65 @@ void WindowHost::handleKeyDown(const SDL_KeyboardEvent& key) {
   lastWasRepeat_ = key.repeat != 0;
   if (lastWasRepeat_) return;
   const int id = key.keysym.scancode;
-  const KeyDown mapped = mapKeyDown(key.keysym.sym, key.keysym.mod);
+  const SDL_Keycode sym = key.keysym.sym;
   heldKey_ = id;
   awaitingText_ = false;
-  repeat_.stop();
   swallowText_ = false;
-  if (mapped.command == KeyCommand::breakKey) {
-    command(mapped.command);
-    return;
-  }
-  const SDL_Keycode sym = key.keysym.sym;
-  // The bindings (the player's settings); the window's own commands come only
-  // through them, and work also while a report is held.
-  const auto action = options_.input.bindings.actionOfKey(keyBindingName(sym, key.keysym.mod));
-  if (action && *action != Action::throttleUp && *action != Action::throttleDown && *action != Action::pause) {
-    act(*action, id);
-    swallowText_ = true;
-    return;
-  }
-  if (hinted_) {
-    // Any key but a lone modifier leaves the held report, text or not.
-    const bool modifier = (sym >= SDLK_LCTRL && sym <= SDLK_RGUI) || sym == SDLK_CAPSLOCK || sym == SDLK_NUMLOCKCLEAR;
-    if (!modifier) session_->press(mapped.key.value_or(Key::character(' ')));
-    return;
-  }
-  if (scripted() && (sym == SDLK_PLUS || sym == SDLK_EQUALS || sym == SDLK_KP_PLUS || sym == SDLK_MINUS ||
-                     sym == SDLK_KP_MINUS)) {
-    changeSpeed(sym != SDLK_MINUS && sym != SDLK_KP_MINUS);
-    swallowText_ = true;
-    return;
-  }
-  if (action) {
-    act(*action, id);
-    swallowText_ = true;
-    return;
-  }
-  if (mapped.command != KeyCommand::none) return;
-  if (mapped.key) press(*mapped.key, id);
-  else awaitingText_ = true;
-}
-
-void WindowHost::act(Action action, int id) {
-  switch (action) {
-    case Action::throttleUp: press(Key::character('6'), id); break;
-    case Action::throttleDown: press(Key::character('4'), id); break;
-    case Action::pause:
-      pausedByFocus_ = false;
-      setPaused(!session_->paused());
-      break;
-    case Action::fullscreen: command(KeyCommand::toggleFullscreen); break;
-    case Action::screenshot: command(KeyCommand::screenshot); break;
-    case Action::mute: command(KeyCommand::toggleMute); break;
-  }
-}
-
-void WindowHost::setPaused(bool paused) {
-  session_->setPaused(paused);
-  if (paused) repeat_.stop();
-  updateSound();
-  display_.setOverlay(session_->paused() ? "PAUSED - P goes on" : "");
-  display_.setTitleHint(session_->paused() ? "paused" : (session_->speed() != 1 ? speedText() : ""));
-  dirty_ = true;
-}
-
-void WindowHost::changeSpeed(bool faster) {
-  const double now = session_->speed();
-  session_->setSpeed(faster ? PlaybackTimeline::faster(now) : PlaybackTimeline::slower(now));
-  updateSound();
-  std::cerr << "ramp-rider: " << speedText() << '\n';
-  display_.setTitleHint(session_->speed() != 1 ? speedText() : "");
-}
-
-void WindowHost::updateSound() {
-  if (audio_) audio_->setMuted(soundOff_ || session_->paused() || session_->speed() != 1);
+  repeat_.stop();
+  // A lone modifier is no key (and leaves no held report).
+  if ((sym >= SDLK_LCTRL && sym <= SDLK_RGUI) || sym == SDLK_CAPSLOCK || sym == SDLK_NUMLOCKCLEAR) return;
+  const KeyDown mapped = mapKeyDown(sym, key.keysym.mod);
+  const Handled handled = session_->controls().key({keyBindingName(sym, key.keysym.mod), mapped.key});
+  // A key that did nothing yet types its character as text input next.
+  swallowText_ = handled.taken;
+  awaitingText_ = !handled.taken && !mapped.key;
+  follow(handled, id);
 }
 
 void WindowHost::handlePadButton(const SDL_ControllerButtonEvent& button) {
   const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button.button));
   if (!name) return;
   const PadAction action = padRules_.down(button.which, name);
+  const int id = padRepeatId(button.which, button.button);
+  repeat_.stop();
   switch (action.kind) {
     case PadAction::Kind::none: break;
-    case PadAction::Kind::breakKey: session_->press(Key::breakKey()); break;
-    case PadAction::Kind::key:
-      repeat_.stop();
-      if (hinted_) session_->press(action.key);  // a key after the report leaves it
-      else press(action.key, padRepeatId(button.which, button.button));
-      break;
-    case PadAction::Kind::command:
-      switch (action.command) {
-        case Action::fullscreen: command(KeyCommand::toggleFullscreen); break;
-        case Action::screenshot: command(KeyCommand::screenshot); break;
-        case Action::mute: command(KeyCommand::toggleMute); break;
-        default: act(action.command, padRepeatId(button.which, button.button)); break;
-      }
-      break;
+    case PadAction::Kind::breakKey: follow(session_->controls().key({"", Key::breakKey()}), id); break;
+    case PadAction::Kind::key: follow(session_->controls().key({"", action.key}), id); break;
+    case PadAction::Kind::command: follow(session_->controls().act(action.command), id); break;
   }
 }
 
 void WindowHost::handleText(const char* text) {
-  if (lastWasRepeat_ || hinted_) return;
+  if (lastWasRepeat_) return;
   if (swallowText_) {
     swallowText_ = false;
     return;
   }
   const bool fromHeldKey = awaitingText_;
   awaitingText_ = false;
-  for (const Key& key : mapTextInput(text)) {
-    if (fromHeldKey) press(key, heldKey_);
-    else session_->press(key);
-  }
+  for (const Key& key : mapTextInput(text)) follow(session_->controls().typed(key), fromHeldKey ? heldKey_ : -1);
 }
 
-void WindowHost::press(const Key& key, int id) {
-  if (session_->paused()) return;  // a paused game takes no keys but the break
-  session_->press(key);
-  repeat_.hold(id, key, SDL_GetTicks64());
+void WindowHost::follow(const Handled& handled, int id) {
+  if (handled.repeat && id >= 0) repeat_.hold(id, *handled.repeat, SDL_GetTicks64());
+  if (!handled.said.empty()) std::cerr << "ramp-rider: " << handled.said << '\n';
+  if (handled.hostAction == Action::fullscreen) {
+    display_.toggleFullscreen();
+    dirty_ = true;
+  } else if (handled.hostAction == Action::screenshot) {
+    saveScreenshot();
+  }
+  if (handled.changed) showControls();
 }
 
-void WindowHost::command(KeyCommand command) {
-  switch (command) {
-    case KeyCommand::breakKey: session_->press(Key::breakKey()); break;
-    case KeyCommand::toggleMute:
-      if (audio_) {
-        soundOff_ = !soundOff_;
-        updateSound();
-        std::cerr << "ramp-rider: sound " << (soundOff_ ? "off" : "on") << '\n';
-      } else {
-        std::cerr << "ramp-rider: there is no sound device\n";
-      }
-      break;
-    case KeyCommand::toggleFullscreen:
-      display_.toggleFullscreen();
-      dirty_ = true;
-      break;
-    case KeyCommand::screenshot: saveScreenshot(); break;
-    case KeyCommand::none: break;
-  }
+void WindowHost::showControls() {
+  const Controls& controls = session_->controls();
+  if (controls.paused()) repeat_.stop();
+  if (audio_) audio_->setMuted(!controls.soundOn());
+  display_.setOverlay(controls.pausedLine());
+  display_.setTitleHint(controls.titleHint());
+  dirty_ = true;
 }
 
 void WindowHost::saveScreenshot() {
@@ -424,7 +334,7 @@ void WindowHost::saveScreenshot() {
 }  // namespace
 
 bool displayAvailable() {
-  if (!displayNamed()) return false;
+  if (!displayNamed() || !waylandStartProblem().empty()) return false;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const bool displays = SDL_GetNumVideoDisplays() > 0 && !invisibleDriver();

@@ -56,10 +56,6 @@ KeyDown mapKeyDown(SDL_Keycode sym, Uint16 mod) {
   const bool ctrl = (mod & KMOD_CTRL) != 0;
   const bool alt = (mod & KMOD_ALT) != 0;
   if (ctrl && (sym == SDLK_c || sym == SDLK_PAUSE)) return {KeyCommand::breakKey, Key::breakKey()};
-  if (ctrl && sym == SDLK_m) return {KeyCommand::toggleMute, {}};
-  if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)))
-    return {KeyCommand::toggleFullscreen, {}};
-  if (sym == SDLK_F12 || sym == SDLK_PRINTSCREEN) return {KeyCommand::screenshot, {}};
 
   if (const int code = controlCode(sym)) return {KeyCommand::none, Key::character(static_cast<unsigned char>(code))};
   if (const int scan = scanCodeOf(sym)) return {KeyCommand::none, Key::scan(static_cast<unsigned char>(scan))};

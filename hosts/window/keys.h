@@ -13,13 +13,14 @@
 
 namespace rr {
 
-// What the window does itself with a key instead of passing it on.
-enum class KeyCommand { none, breakKey, toggleMute, toggleFullscreen, screenshot };
+// The break key is no binding: it stays Ctrl+C / Ctrl+Break. What the other
+// keys do is the bindings' (run/controls.h).
+enum class KeyCommand { none, breakKey };
 
 struct KeyDown {
   KeyCommand command = KeyCommand::none;
   // The key (Key::breakKey() with the break command), or none when its
-  // character comes as text input or it is another command.
+  // character comes as text input or it types nothing for the game.
   std::optional<Key> key;
 };
 

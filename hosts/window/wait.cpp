@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "hosts/window/video_driver.h"
+
 namespace rr {
 
 void EventWait::open([[maybe_unused]] SDL_Window* window, Uint32 wakeEvent) {
@@ -15,7 +17,7 @@ void EventWait::open([[maybe_unused]] SDL_Window* window, Uint32 wakeEvent) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
+  if (videoDriverIs("x11") && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
     display_ = info.info.x11.display;
     displayFd_ = ConnectionNumber(info.info.x11.display);
     wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);

@@ -244,10 +244,128 @@ TEST(OptionTable, SynopsisShowsEachModeWithItsOwnOptions) {
   const std::size_t headless = page.find("\\fB\\-\\-headless\\fR ");
   ASSERT_NE(headless, std::string::npos);
   const std::string line = page.substr(headless, page.find('\n', headless) - headless);
-  EXPECT_NE(line.find(" \\fB\\-\\-keys\\fR \\fIFILE\\fR"), std::string::npos) << line;  // needed: no brackets
+  // A key script or the demo, one of the two.
+  EXPECT_NE(line.find(" {\\fB\\-\\-keys\\fR \\fIFILE\\fR | \\fB\\-\\-demo\\fR}"), std::string::npos) << line;
   EXPECT_NE(line.find("[\\fB\\-\\-stop\\-at\\fR \\fIUNITS\\fR]"), std::string::npos) << line;
   EXPECT_EQ(line.find("\\fB\\-\\-scale\\fR"), std::string::npos) << line;  // the window's --scale
   EXPECT_EQ(line.find("replay"), std::string::npos) << line;
+}
+
+// Every command line a synopsis line allows, from its grammar: [optional],
+// {one | of}, words.
+using Words = std::vector<std::string>;
+std::vector<Words> expand(const std::vector<std::string>& tokens, std::size_t& at, bool& closed);
+
+// The alternatives of a group up to its closing bracket.
+std::vector<Words> group(const std::vector<std::string>& tokens, std::size_t& at, bool optional) {
+  std::vector<Words> all;
+  if (optional) all.push_back({});
+  for (;;) {
+    bool closed = false;
+    for (Words& w : expand(tokens, at, closed)) all.push_back(std::move(w));
+    if (closed) return all;
+  }
+}
+
+// A sequence up to "|" (closed = false) or a closing bracket or the end (closed = true).
+std::vector<Words> expand(const std::vector<std::string>& tokens, std::size_t& at, bool& closed) {
+  std::vector<Words> ways{{}};
+  while (at < tokens.size()) {
+    const std::string token = tokens[at++];
+    if (token == "|") return ways;
+    if (token == "]" || token == "}") {
+      closed = true;
+      return ways;
+    }
+    std::vector<Words> item;
+    if (token == "[" || token == "{") item = group(tokens, at, token == "[");
+    else item = {{token}};
+    std::vector<Words> next;
+    for (const Words& a : ways)
+      for (const Words& b : item) {
+        Words both = a;
+        both.insert(both.end(), b.begin(), b.end());
+        next.push_back(std::move(both));
+      }
+    ways = std::move(next);
+  }
+  closed = true;
+  return ways;
+}
+
+std::vector<std::string> tokens(std::string_view line) {
+  std::vector<std::string> out;
+  for (const char c : line) {
+    if (c == '[' || c == ']' || c == '{' || c == '}' || c == '|') out.emplace_back(1, c), out.emplace_back();
+    else if (c == ' ') out.emplace_back();
+    else {
+      if (out.empty()) out.emplace_back();
+      out.back() += c;
+    }
+  }
+  std::erase(out, std::string());
+  return out;
+}
+
+// A value each option takes, for the value names the table uses.
+std::string sampleValue(const std::string& option, const std::string& valueName) {
+  if (option == "--video") return "run.gif";
+  if (option == "--screenshot") return "end.png";
+  if (option == "--config") return "settings.toml";
+  if (valueName == "FILE.wav") return "run.wav";
+  if (valueName == "FILE") return "game.keys";
+  if (valueName == "UNITS") return "1000";
+  if (valueName == "N") return "2";
+  for (const OptionDoc& o : optionTable())
+    if (o.name == option && !optionValues(o.id).empty()) return std::string(optionValues(o.id).back());
+  return "?";
+}
+
+TEST(OptionTable, EveryCommandLineTheSynopsisAllowsIsTaken) {
+  std::set<std::string> shown;
+  for (const std::string_view line : synopsisLines()) {
+    SCOPED_TRACE(line);
+    std::size_t at = 0;
+    bool closed = false;
+    const std::vector<Words> ways = expand(tokens(line), at, closed);
+    EXPECT_GT(ways.size(), 1u);
+    for (const Words& way : ways) {
+      Words args;
+      std::string text;
+      for (std::size_t i = 0; i < way.size(); ++i) {
+        shown.insert(way[i]);
+        // A value's name follows its option; the parser gets a value it takes.
+        if (way[i].starts_with('-') || i == 0) args.push_back(way[i]);
+        else args.push_back(sampleValue(way[i - 1], way[i]));
+        text += " " + args.back();
+      }
+      EXPECT_EQ(parseCommandLine(args).error, "") << "ramp-rider" << text;
+    }
+  }
+  for (const OptionDoc& o : optionTable()) {
+    EXPECT_TRUE(shown.contains(std::string(o.name))) << o.name << " is in no synopsis line";
+    if (!o.valueName.empty()) {
+      EXPECT_TRUE(shown.contains(std::string(o.valueName))) << o.valueName;
+    }
+  }
+}
+
+// The fixed lists the completion offers are the ones the parser takes.
+TEST(OptionTable, EveryOfferedValueIsTaken) {
+  for (const OptionId id : {OptionId::colours, OptionId::speed}) {
+    const OptionDoc& o = optionDoc(id);
+    ASSERT_FALSE(optionValues(id).empty()) << o.name;
+    std::vector<std::string> args{"--replay", "r.keys"};
+    for (const std::string_view value : optionValues(id)) {
+      args.resize(2);
+      args.push_back(std::string(o.name));
+      args.push_back(std::string(value));
+      EXPECT_EQ(parseCommandLine(args).error, "") << o.name << " " << value;
+    }
+  }
+  EXPECT_TRUE(takesFile(optionDoc(OptionId::audio)));
+  EXPECT_TRUE(takesFile(optionDoc(OptionId::config)));
+  EXPECT_FALSE(takesFile(optionDoc(OptionId::scale)));
 }
 
 }  // namespace

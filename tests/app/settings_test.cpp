@@ -31,6 +31,12 @@ TEST(SettingsFile, GoodFilesSetWhatTheyName) {
          o.input.bindings.buttonsFor(Action::pause) = {};
          o.input.bindings.buttonsFor(Action::screenshot) = {"back", "x"};
        }},
+      // A key moved from one action to another in the same file.
+      {"[keys]\nthrottle_up = [\"p\"]\npause = [\"x\"]\n",
+       [](RunOptions& o) {
+         o.input.bindings.keysFor(Action::throttleUp) = {"p"};
+         o.input.bindings.keysFor(Action::pause) = {"x"};
+       }},
       {"keys = { pause = [\"space\"] }\n", [](RunOptions& o) { o.input.bindings.keysFor(Action::pause) = {"space"}; }},
   };
   for (const auto& c : cases) {
@@ -64,6 +70,12 @@ TEST(SettingsFile, BadFilesNameTheLineTheKeyAndTheReasonAndChangeNothing) {
       {"[keys]\nmute = [\"ctrl+c\"]\n", "rr.toml:2: keys.mute: 'ctrl+c' is the break key and stays so"},
       {"[buttons]\npause = [\"guide\"]\n", "rr.toml:2: buttons.pause: 'guide' is the break button and stays so"},
       {"[buttons]\npause = [\"z\"]\n", "rr.toml:2: buttons.pause: 'z' is not a gamepad button"},
+      // One key, one action: the later line of the two is refused, and a key
+      // taken from an action as it ships clashes until that action is rebound.
+      {"[keys]\nmute = [\"x\"]\npause = [\"x\", \"p\"]\n", "rr.toml:3: keys.pause: 'x' is bound to mute too"},
+      {"[keys]\npause = [\"x\"]\nmute = [\"f1\", \"x\"]\n", "rr.toml:3: keys.mute: 'x' is bound to pause too"},
+      {"[keys]\nthrottle_up = [\"x\", \"4\"]\n", "rr.toml:2: keys.throttle_up: '4' is bound to throttle_down too"},
+      {"[buttons]\nmute = [\"dpright\"]\n", "rr.toml:2: buttons.mute: 'dpright' is bound to throttle_up too"},
       {"scale = 2\nscale = 3\n", "rr.toml:2: "},  // toml++ names the redefinition
       {"mute = \n", "rr.toml:1: "},
       {"[window\n", "rr.toml:1: "},

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # --help, the manual page and the bash completion offer the same options, all
 # written from one option table; and the completion offers files after each
-# option whose value --help calls FILE, nothing after other values.
+# option whose value --help calls FILE (FILE.wav too), the values of a fixed
+# list (each one the program takes), nothing after numbers.
 set -u
 exe=$(realpath "$1") page=$(realpath "$2") completion=$(realpath "$3")
 work=$(mktemp -d)
@@ -29,16 +30,24 @@ diff -u "$work/help.options" "$work/man.options" >"$work/diff" || fail "--help a
 diff -u "$work/help.options" "$work/completion.options" >"$work/diff" || fail "--help and the completion differ: $(cat "$work/diff")"
 
 mkdir "$work/files" && touch "$work/files/game.keys" "$work/files/with space.png"
-sed -n 's/^  \(-[a-z-]*, \)\{0,1\}\(--[a-z-]*\) \([A-Z][A-Z]*\) .*/\2 \3/p' "$work/help.txt" >"$work/valued"
+sed -n 's/^  \(-[a-z-]*, \)\{0,1\}\(--[a-z-]*\) \([A-Z][A-Za-z.]*\) .*/\2 \3/p' "$work/help.txt" >"$work/valued"
 [ -s "$work/valued" ] || fail "no option with a value in --help"
+grep -q "^--audio FILE.wav$" "$work/valued" || fail "--audio FILE.wav not read from --help"
 while read -r option value; do
   offered=$(complete_words "$work/files" "$option" "" | tr '\n' '/')
-  if [ "$value" = FILE ]; then
-    [ "$offered" = "game.keys/with space.png/" ] || fail "after $option: '$offered', not the files"
-  else
-    [ -z "$offered" ] || fail "after $option ($value): '$offered'"
-  fi
+  case $value in
+    FILE*)
+      [ "$offered" = "game.keys/with space.png/" ] || fail "after $option: '$offered', not the files" ;;
+    *)
+      # A fixed list is offered whole, and the program takes every value in it.
+      case $option in --colours | --speed) [ -n "$offered" ] || fail "after $option: no values offered" ;; esac
+      for offer in ${offered//\// }; do
+        "$exe" "$option" "$offer" --print-config >/dev/null 2>"$work/err" || fail "$option $offer offered but refused: $(cat "$work/err")"
+      done ;;
+  esac
 done <"$work/valued"
+offered=$(complete_words "$work/files" --colours a | tr '\n' '/')
+[ "$offered" = "amber/" ] || fail "after --colours a: '$offered'"
 offered=$(complete_words "$work/files" --demo --he | tr '\n' '/')
 [ "$offered" = "--headless/--help/" ] || fail "after a switch, --he gave '$offered'"
 

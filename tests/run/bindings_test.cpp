@@ -55,10 +55,17 @@ TEST(Bindings, TheDefaultsAreValidAndNoKeyOrButtonDoesTwoThings) {
   EXPECT_FALSE(b.actionOfButton("start"));  // Start is a key on the title screens and half of the break
 }
 
-TEST(Bindings, AKeyBoundTwiceDoesTheFirstAction) {
+TEST(Bindings, AKeyOrButtonBoundToTwoActionsIsAClash) {
   Bindings b = defaultBindings();
+  EXPECT_FALSE(b.keyClash(Action::mute));
   b.keysFor(Action::mute).push_back("6");
-  EXPECT_EQ(b.actionOfKey("6"), Action::throttleUp);
+  const auto clash = b.keyClash(Action::mute);
+  ASSERT_TRUE(clash);
+  EXPECT_EQ(clash->name, "6");
+  EXPECT_EQ(clash->other, Action::throttleUp);
+  b.buttonsFor(Action::screenshot) = {"y"};
+  ASSERT_TRUE(b.buttonClash(Action::screenshot));
+  EXPECT_EQ(b.buttonClash(Action::screenshot)->other, Action::pause);
 }
 
 }  // namespace

@@ -63,13 +63,5 @@ TEST(PlaybackTimeline, AWaitLastsItsUnitsAtTheSpeedAndUntilWokenWhenPaused) {
   EXPECT_EQ(timeline.wallSecondsFor(96, 60), 60);
 }
 
-TEST(PlaybackTimeline, SpeedsStepAlongTheRow) {
-  const double row[] = {0.5, 1, 2, 4, 8};
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(PlaybackTimeline::faster(row[i]), row[std::min(i + 1, 4)]);
-    EXPECT_EQ(PlaybackTimeline::slower(row[i]), row[std::max(i - 1, 0)]);
-  }
-}
-
 }  // namespace
 }  // namespace rr

@@ -45,9 +45,11 @@ TEST(RealClock, ScriptedKeysArriveOnTheGamesTime) {
 }
 
 // A break pressed at once after a tone starts is stamped past that start, so
-// a replay of the recording ends at the same tone request.
+// a replay of the recording ends at the same tone request. The wall clock
+// stands still: the second tone's wait lasts until the break ends it, however
+// late the pressing thread runs.
 TEST(RealClock, ABreakDuringAWaitIsRecordedForTheSameRequest) {
-  RealClock clock;
+  RealClock clock([] { return 0.0; });
   Platform platform(clock);
   KeyRecorder recorder;
   recorder.attach(platform);

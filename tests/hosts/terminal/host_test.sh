@@ -215,7 +215,8 @@ pause_amber)
   [ "$(cyan_cells)" = 0 ] || fail "the display's cyan on an amber monitor"
   sleep 1
   tm send-keys -t rr p
-  wait_for "the pause shown" pane_has 'PAUSED - P goes on'
+  # The hint names the key that goes on, which is no longer P.
+  wait_for "the pause shown" pane_has 'PAUSED - X goes on'
   sleep 2
   tm send-keys -t rr p
   wait_for "the pause gone" sh -c "! tmux -u -L '$sock' capture-pane -p -t rr | grep -q PAUSED"
@@ -240,7 +241,8 @@ bindings)
   tm send-keys -t rr l
   sleep 0.5
   tm send-keys -t rr x
-  wait_for "the pause shown" pane_has 'PAUSED - P goes on'
+  # The hint names the key that goes on, which is no longer P.
+  wait_for "the pause shown" pane_has 'PAUSED - X goes on'
   tm send-keys -t rr p
   sleep 0.5
   tm send-keys -t rr x
@@ -251,6 +253,32 @@ bindings)
   expect_status 143
   grep -q ' 6$' "$work/keys" || fail "no throttle up recorded: $(cat "$work/keys")"
   ! grep -q ' [lxp]$' "$work/keys" || fail "a bound key or a paused one reached the game: $(cat "$work/keys")"
+  ;;
+
+too_small_pauses)
+  # Too small to show the picture, the game waits: its clock stands still
+  # until the terminal is large enough again. The recording's times are the
+  # game's, so two keys around 3 s of a too small terminal lie less apart.
+  start 330 110 "--record $work/keys"
+  past_the_titles
+  wait_for "the course" course_shown
+  tm send-keys -t rr 6
+  sleep 0.3
+  tm resize-window -t rr -x 100 -y 30
+  wait_for "the request to enlarge" pane_has 'Please make the terminal larger'
+  sleep 3
+  tm resize-window -t rr -x 330 -y 110
+  wait_for "the course again" course_shown
+  tm send-keys -t rr 6
+  sleep 0.5
+  kill -TERM "$(game_pid)"
+  wait_for "the game to end" ended
+  expect_status 143
+  times=$(grep ' 6$' "$work/keys" | cut -d' ' -f1)
+  [ "$(echo "$times" | wc -l)" = 2 ] || fail "not two throttle keys recorded: $(cat "$work/keys")"
+  apart=$(( $(echo "$times" | tail -n 1) - $(echo "$times" | head -n 1) ))
+  # 3 s are 1748 tone units; the game ran only around the resizes.
+  [ "$apart" -lt 1400 ] || fail "the game ran on while too small: the keys are $apart units apart"
   ;;
 
 triple_break)

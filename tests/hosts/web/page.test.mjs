@@ -170,6 +170,22 @@ test('keys typed into the page: its recording replays natively to the same calls
   await page.close();
 });
 
+// The game's time once its clock stands still: the wait under way when it
+// was stopped may still complete, however late a loaded machine runs it.
+async function settledTime(page) {
+  let last = await page.evaluate(() => Module.rrPage.now());
+  for (let i = 0; i < 100; ++i) {
+    await page.waitForTimeout(300);
+    const now = await page.evaluate(() => Module.rrPage.now());
+    if (now === last) break;
+    last = now;
+  }
+  return last;
+}
+// The most the game's clock may have gone since the wall time `since` (ms):
+// the wall's own tone units and the wait under way, never the time it stood.
+const unitsSince = (since) => ((Date.now() - since) / 1000) * (1193180 / 2048) + 96;
+
 // P (or the Pause key, or the button) stops the game's clock and goes on;
 // the overlay says so and the raster stays the game's own.
 const pauses = [
@@ -189,8 +205,7 @@ for (const { name, pause, resume } of pauses) {
     assert.equal(await page.evaluate(() => Module.rrPage.paused()), true);
     assert.equal(await page.isVisible('#paused'), true);
     // At most the wait under way when the pause came completes.
-    await page.waitForTimeout(200);
-    const atPause = await page.evaluate(() => Module.rrPage.now());
+    const atPause = await settledTime(page);
     const picture = await pagePicture(page);
     // Keys while paused go nowhere; the clock and the sound stand still.
     await page.keyboard.press('6');
@@ -198,11 +213,12 @@ for (const { name, pause, resume } of pauses) {
     assert.equal(await page.evaluate(() => Module.rrPage.now()), atPause);
     assert.equal(await pagePicture(page), picture);
     assert.equal(await page.evaluate(() => Module.rrPage.audioRunning()), false);
+    const resumedAt = Date.now();
     await resume(page);
     assert.equal(await page.isVisible('#paused'), false);
     // Going on without racing through the pause.
     const atResume = await page.evaluate(() => Module.rrPage.now());
-    assert.ok(atResume - atPause < 200, `the game raced from ${atPause} to ${atResume} after the pause`);
+    assert.ok(atResume - atPause < unitsSince(resumedAt), `the game raced from ${atPause} to ${atResume} after the pause`);
     await page.keyboard.press('4');
     await waitGameTime(page, 3 * 96);
     await page.keyboard.press('Control+c');
@@ -225,8 +241,7 @@ test('the demo pauses and goes on to the win, call for call as the native demo',
   const page = await openPage('?demo&trace&speed=20');
   await page.waitForFunction(() => Module.rrPage.now() > 2000);
   await page.keyboard.press('p');
-  await page.waitForTimeout(100);
-  const atPause = await page.evaluate(() => Module.rrPage.now());
+  const atPause = await settledTime(page);
   await page.waitForTimeout(500);  // about 5800 tone units at this speed
   assert.equal(await page.evaluate(() => Module.rrPage.now()), atPause);
   await page.keyboard.press('p');
@@ -329,14 +344,15 @@ test('a hidden tab holds the game, which goes on without racing when shown', asy
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
   await setHidden(true);
-  const atHide = await page.evaluate(() => Module.rrPage.now());
+  // At most the wait under way when the tab was hidden completes.
+  const atHide = await settledTime(page);
   await page.waitForTimeout(1500);  // about 870 tone units
   const stillHidden = await page.evaluate(() => Module.rrPage.now());
-  // At most the wait under way when the tab was hidden completes.
-  assert.ok(stillHidden - atHide <= 32, `the game went on from ${atHide} to ${stillHidden} while hidden`);
+  assert.equal(stillHidden, atHide, `the game went on from ${atHide} to ${stillHidden} while hidden`);
+  const shownAt = Date.now();
   await setHidden(false);
   const atShow = await page.evaluate(() => Module.rrPage.now());
-  assert.ok(atShow - stillHidden < 200, `the game raced from ${stillHidden} to ${atShow} when shown`);
+  assert.ok(atShow - stillHidden < unitsSince(shownAt), `the game raced from ${stillHidden} to ${atShow} when shown`);
   await page.waitForFunction((t) => Module.rrPage.now() > t + 100, atShow);
   assert.deepEqual(page.errors, []);
   await page.close();

@@ -41,8 +41,8 @@ TEST(PadRules, ButtonsGiveTheKeysTheBreakAndTheCommands) {
     const char* name;
     std::vector<Press> presses;
   } cases[] = {
-      {"throttle", {{0, "dpright", true, key('6')}, {0, "rightshoulder", true, key('6')},
-                    {0, "dpleft", true, key('4')}, {0, "leftshoulder", true, key('4')}}},
+      {"throttle", {{0, "dpright", true, command(Action::throttleUp)}, {0, "rightshoulder", true, command(Action::throttleUp)},
+                    {0, "dpleft", true, command(Action::throttleDown)}, {0, "leftshoulder", true, command(Action::throttleDown)}}},
       {"title keys", {{0, "a", true, key(' ')}, {0, "start", true, key(' ')}}},
       {"guide breaks", {{0, "guide", true, kBreak}}},
       {"back then start", {{0, "back", true, kNothing}, {0, "start", true, kBreak}}},
@@ -69,8 +69,8 @@ TEST(PadRules, BindingsMoveTheThrottleAndCommandsButNotTheBreak) {
   b.buttonsFor(Action::screenshot) = {"dpright"};
   b.buttonsFor(Action::mute) = {"back"};
   PadRules rules(b);
-  EXPECT_EQ(rules.down(0, "a"), key('6'));  // bound: no longer the title key
-  EXPECT_EQ(rules.down(0, "b"), key('4'));
+  EXPECT_EQ(rules.down(0, "a"), command(Action::throttleUp));  // bound: no longer the title key
+  EXPECT_EQ(rules.down(0, "b"), command(Action::throttleDown));
   EXPECT_EQ(rules.down(0, "dpright"), command(Action::screenshot));
   EXPECT_EQ(rules.down(0, "dpleft"), kNothing);
   EXPECT_EQ(rules.down(0, "back"), command(Action::mute));

@@ -49,11 +49,13 @@ TEST(WindowKeys, KeyDownTable) {
       {"ctrl+c is the break", SDLK_c, KMOD_RCTRL, KeyCommand::breakKey, Key::breakKey()},
       {"ctrl+break", SDLK_PAUSE, KMOD_LCTRL, KeyCommand::breakKey, Key::breakKey()},
       {"pause alone", SDLK_PAUSE, KMOD_NONE, KeyCommand::none, std::nullopt},
-      {"ctrl+m mutes", SDLK_m, KMOD_LCTRL, KeyCommand::toggleMute, std::nullopt},
-      {"alt+enter", SDLK_RETURN, KMOD_LALT, KeyCommand::toggleFullscreen, std::nullopt},
-      {"f11", SDLK_F11, KMOD_NONE, KeyCommand::toggleFullscreen, std::nullopt},
-      {"f12", SDLK_F12, KMOD_NONE, KeyCommand::screenshot, std::nullopt},
-      {"prtsc", SDLK_PRINTSCREEN, KMOD_NONE, KeyCommand::screenshot, std::nullopt},
+      // Mute, full screen and screenshots are bindings: as keys they are
+      // what the PC's keyboard gives, or nothing.
+      {"ctrl+m", SDLK_m, KMOD_LCTRL, KeyCommand::none, Key::character(13)},
+      {"alt+enter", SDLK_RETURN, KMOD_LALT, KeyCommand::none, Key::character(13)},
+      {"f11", SDLK_F11, KMOD_NONE, KeyCommand::none, std::nullopt},
+      {"f12", SDLK_F12, KMOD_NONE, KeyCommand::none, std::nullopt},
+      {"prtsc", SDLK_PRINTSCREEN, KMOD_NONE, KeyCommand::none, std::nullopt},
   };
   for (const KeyCase& c : cases) {
     const KeyDown got = mapKeyDown(c.sym, c.mod);
@@ -166,7 +168,8 @@ TEST(WindowBindings, KeysAreNamedAsTheSettingsFileNamesThem) {
       {SDLK_RETURN, KMOD_LALT, "alt+enter"}, {SDLK_F11, KMOD_NONE, "f11"},
       {SDLK_PAUSE, KMOD_NONE, "pause"},   {SDLK_KP_6, KMOD_NUM, "kp6"},
       {SDLK_PRINTSCREEN, KMOD_NONE, "printscreen"}, {SDLK_x, KMOD_LCTRL | KMOD_LALT | KMOD_LSHIFT, "ctrl+alt+shift+x"},
-      {SDLK_PLUS, KMOD_NONE, ""},         {SDLK_LCTRL, KMOD_LCTRL, ""},
+      {SDLK_PLUS, KMOD_NONE, "plus"},     {SDLK_KP_PLUS, KMOD_NUM, "plus"},
+      {SDLK_KP_MINUS, KMOD_NUM, "-"},     {SDLK_LCTRL, KMOD_LCTRL, ""},
   };
   for (const auto& c : cases) {
     const std::string name = keyBindingName(c.sym, c.mod);

@@ -5,6 +5,7 @@
 
 #include "tests/hosts/window/pushed_input.h"
 #include "tests/hosts/window/xvfb_server.h"
+#include "tests/hosts/window/window_checks.h"
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,62 +38,9 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 namespace rr {
 namespace {
 
-bool onPath(const char* program) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (std::size_t start = 0; start <= dirs.size();) {
-    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-    if (::access((dirs.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
-using test::Xvfb;
-
-// The window read back at the centre of each of the raster's pixels, as
-// colour numbers (-1 where the colour is none of the four).
-Raster sampleRaster(const WindowFrame& frame, bool& exact) {
-  const PictureLayout layout = layoutPicture(frame.width, frame.height, false, false);
-  const PixelRect& r = layout.picture;
-  Raster raster{};
-  exact = true;
-  for (int y = 0; y < kScreenHeight; ++y)
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const int wx = r.x + (2 * x + 1) * r.w / (2 * kScreenWidth);
-      const int wy = r.y + (2 * y + 1) * r.h / (2 * kScreenHeight);
-      const std::uint32_t p = frame.pixels[static_cast<std::size_t>(wy) * frame.width + wx];
-      int colour = -1;
-      for (int c = 0; c < 4; ++c)
-        if (p == (std::uint32_t{kPalette[c].r} << 16 | std::uint32_t{kPalette[c].g} << 8 | kPalette[c].b)) colour = c;
-      if (colour < 0) exact = false;
-      raster[static_cast<std::size_t>(y) * kScreenWidth + x] = static_cast<std::uint8_t>(colour & 3);
-    }
-  return raster;
-}
-
-bool blank(const Raster& raster) {
-  for (auto p : raster)
-    if (p != 0) return false;
-  return true;
-}
-
+using namespace test::checks;
 using test::pushKey;
-
-void pushWindowClose() {
-  SDL_Event close{};
-  close.type = SDL_WINDOWEVENT;
-  close.window.event = SDL_WINDOWEVENT_CLOSE;
-  SDL_PushEvent(&close);
-}
-
-std::string lastLine(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::string line, last;
-  while (std::getline(in, line))
-    if (!line.empty()) last = line;
-  return last;
-}
+using test::Xvfb;
 
 class WindowXvfb : public ::testing::Test {
  protected:
@@ -166,24 +114,6 @@ class WindowXvfb : public ::testing::Test {
 
 Xvfb* WindowXvfb::server_ = nullptr;
 std::vector<std::pair<std::string, std::optional<std::string>>> WindowXvfb::saved_;
-
-// The title as the platform's own screen draws it.
-Raster titleLine() {
-  Screen screen;
-  screen.setGraphicsMode();
-  screen.moveCursor(2, 15);
-  screen.printLine("RAMP-RIDER");
-  return screen.raster();
-}
-
-void playGame(Platform& p) { runGame(p); }
-
-bool courseShown(const Raster& raster) {
-  for (int road : {31, 111, 191})
-    for (int x = 1; x <= 319; ++x)
-      if (raster[static_cast<std::size_t>(road) * kScreenWidth + x] != 1) return false;
-  return true;
-}
 
 TEST_F(WindowXvfb, ShowsTheTitleThenTheCourseAfterTwoKeys) {
   int stage = 0;

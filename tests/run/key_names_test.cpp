@@ -1,4 +1,4 @@
-#include "hosts/terminal/key_names.h"
+#include "run/key_names.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace rr {
 namespace {
 
-TEST(TerminalKeyNames, NameKeysAsTheBindingsDo) {
+TEST(TypedKeyNames, NameKeysAsTheBindingsDo) {
   const struct {
     Key key;
     const char* name;
@@ -20,13 +20,14 @@ TEST(TerminalKeyNames, NameKeysAsTheBindingsDo) {
       {Key::character(24), "ctrl+x"},    {Key::character(1), "ctrl+a"},
       {Key::scan(72), "up"},             {Key::scan(59), "f1"},
       {Key::scan(68), "f10"},            {Key::scan(83), "delete"},
-      // Nothing a binding could hold: the speed key, a stray byte, a scan
-      // code no key of the decoder gives, the break.
-      {Key::character('+'), ""},         {Key::character(200), ""},
+      {Key::character('+'), "plus"},
+      // Nothing a binding could hold: a stray byte, a scan code no key of the
+      // terminal's decoder gives, the break.
+      {Key::character(200), ""},
       {Key::scan(1), ""},                {Key::breakKey(), ""},
   };
   for (const auto& c : cases) {
-    const std::string name = terminalKeyName(c.key);
+    const std::string name = typedKeyName(c.key);
     EXPECT_EQ(name, c.name) << "key " << int(c.key.code()) << "/" << int(c.key.scanCode());
     // Every name given is one a settings file may bind.
     if (!name.empty()) {
@@ -35,13 +36,13 @@ TEST(TerminalKeyNames, NameKeysAsTheBindingsDo) {
   }
 }
 
-TEST(TerminalKeyNames, TheDefaultBindingsWorkInATerminal) {
+TEST(TypedKeyNames, TheDefaultBindingsWorkByWhatAKeyTypes) {
   const Bindings b = defaultBindings();
-  EXPECT_EQ(b.actionOfKey(terminalKeyName(Key::character('6'))), Action::throttleUp);
-  EXPECT_EQ(b.actionOfKey(terminalKeyName(Key::character('4'))), Action::throttleDown);
-  EXPECT_EQ(b.actionOfKey(terminalKeyName(Key::character('p'))), Action::pause);
+  EXPECT_EQ(b.actionOfKey(typedKeyName(Key::character('6'))), Action::throttleUp);
+  EXPECT_EQ(b.actionOfKey(typedKeyName(Key::character('4'))), Action::throttleDown);
+  EXPECT_EQ(b.actionOfKey(typedKeyName(Key::character('p'))), Action::pause);
   // Enter is Ctrl+M in a terminal: it must not mute the game.
-  EXPECT_EQ(b.actionOfKey(terminalKeyName(Key::character(13))), std::nullopt);
+  EXPECT_EQ(b.actionOfKey(typedKeyName(Key::character(13))), std::nullopt);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "hosts/terminal/key_names.h"
+#include "run/key_names.h"
 
 #include <string>
 #include <utility>
@@ -22,7 +22,7 @@ std::string scanName(unsigned char code) {
 
 }  // namespace
 
-std::string terminalKeyName(const Key& key) {
+std::string typedKeyName(const Key& key) {
   if (key.isBreak()) return {};
   const unsigned char c = key.code();
   if (c == 0) return scanName(key.scanCode());
@@ -32,7 +32,7 @@ std::string terminalKeyName(const Key& key) {
     case 13: return "enter";
     case 27: return "escape";
     case ' ': return "space";
-    case '+': return {};  // the speed key, and the joiner of the names
+    case '+': return "plus";  // '+' joins the parts of a name
     default: break;
   }
   if (c >= 1 && c <= 26) return "ctrl+" + std::string(1, static_cast<char>('a' + c - 1));

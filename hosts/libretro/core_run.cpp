@@ -1,0 +1,90 @@
+#include "hosts/libretro/core_run.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "run/game_entry.h"
+
+namespace rr {
+namespace {
+
+RunOptions optionsFor(const CoreRun::Start& start) {
+  RunOptions options;
+  options.reads.demo = start.demo && start.scriptPath.empty();
+  options.reads.replayPath = start.scriptPath;
+  return options;
+}
+
+}  // namespace
+
+CoreRun::CoreRun(const RunOptions& options)
+    : demo_(options.reads.demo),
+      pacer_([this](const Key& key) { session_.press(key); }, [this] { takePicture(); }),
+      session_(options, *this) {}
+
+std::unique_ptr<CoreRun> CoreRun::start(const Start& start, std::string& error) {
+  std::unique_ptr<CoreRun> run(new CoreRun(optionsFor(start)));
+  std::ostringstream errors;
+  if (!run->session_.open(errors)) {
+    error = errors.str();
+    while (!error.empty() && error.back() == '\n') error.pop_back();
+    return nullptr;
+  }
+  CoreRun& self = *run;
+  self.game_ = std::thread([&self] {
+    self.session_.play(gameFor(self.demo_));
+    self.takePicture();  // the last picture, with its report
+    self.pacer_.ended();
+  });
+  self.pacer_.runTo(0);  // the game's start, before any time passes
+  return run;
+}
+
+CoreRun::~CoreRun() {
+  pacer_.stop();
+  session_.close();
+  if (game_.joinable()) game_.join();
+}
+
+void CoreRun::press(const Key& key) {
+  keys_.push_back({frames_, key});
+  pacer_.schedule(frames_, key);
+}
+
+void CoreRun::runFrame() {
+  pacer_.runTo(++frames_);
+}
+
+void CoreRun::replay(const std::vector<FrameKey>& keys, std::uint64_t frames) {
+  for (const FrameKey& key : keys) {
+    keys_.push_back(key);
+    pacer_.schedule(key.frame, key.key);
+  }
+  frames_ = frames;
+  pacer_.runTo(frames_);
+  // The next frame's sound starts where the last frame's picture started.
+  if (frames_ >= 1) tones_.render(static_cast<std::int64_t>(frames_ - 1) * kSamplesPerFrame, {});
+}
+
+// The game publishes at the start of a wait and draws nothing until the wait
+// ends, so while it waits at the frame's end the raster is the one published.
+void CoreRun::showPicture(const Raster& raster, std::uint64_t generation, double) {
+  published_ = &raster;
+  publishedGeneration_ = generation;
+}
+
+void CoreRun::takePicture() {
+  if (!published_ || publishedGeneration_ == generation_) return;
+  picture_ = *published_;
+  generation_ = publishedGeneration_;
+}
+
+void CoreRun::lastFrameSound(std::span<float, kSamplesPerFrame> out) {
+  if (frames_ < 2) {
+    std::fill(out.begin(), out.end(), 0.0f);
+    return;
+  }
+  tones_.render(static_cast<std::int64_t>(frames_ - 2) * kSamplesPerFrame, out);
+}
+
+}  // namespace rr

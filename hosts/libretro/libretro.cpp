@@ -1,0 +1,278 @@
+// The libretro entry points: the frontend's calls turned into the run's frames,
+// keys, pictures and sound. The frontend calls them all on one thread.
+#include <libretro.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "hosts/libretro/core_run.h"
+#include "hosts/libretro/keyboard_keys.h"
+#include "hosts/libretro/pad_input.h"
+#include "hosts/libretro/save_state.h"
+#include "machine/monitor_colours.h"
+
+namespace rr {
+namespace {
+
+constexpr const char* kMonitorOption = "ramp_rider_monitor";
+constexpr const char* kDemoOption = "ramp_rider_demo";
+
+struct Core {
+  retro_environment_t environment = nullptr;
+  retro_video_refresh_t video = nullptr;
+  retro_audio_sample_batch_t audio = nullptr;
+  retro_input_poll_t inputPoll = nullptr;
+  retro_input_state_t inputState = nullptr;
+  retro_log_printf_t log = nullptr;
+
+  std::unique_ptr<CoreRun> run;
+  CoreRun::Start start;
+  std::uint32_t scriptHash = 0;
+  PadState pad;
+  bool canDupe = false;
+  bool shutDown = false;
+  Monitor monitor = Monitor::display;
+  std::uint64_t shownGeneration = 0;  // 0: show the next picture whatever it is
+  std::array<std::uint32_t, kScreenWidth * kScreenHeight> pixels{};
+
+  std::mutex typedMutex;  // the keyboard callback may come from another thread
+  std::vector<Key> typed;
+};
+
+Core core;
+
+void say(retro_log_level level, const std::string& text) {
+  if (core.log) core.log(level, "ramp-rider: %s\n", text.c_str());
+  else std::fprintf(stderr, "ramp-rider: %s\n", text.c_str());
+}
+
+std::string variable(const char* key) {
+  retro_variable var{key, nullptr};
+  if (core.environment && core.environment(RETRO_ENVIRONMENT_GET_VARIABLE, &var) && var.value) return var.value;
+  return "";
+}
+
+void readOptions() {
+  const Monitor monitor = monitorNamed(variable(kMonitorOption)).value_or(Monitor::display);
+  if (monitor != core.monitor) core.shownGeneration = 0;
+  core.monitor = monitor;
+  core.start.demo = variable(kDemoOption) == "enabled";
+}
+
+void keyboardEvent(bool down, unsigned keycode, std::uint32_t character, std::uint16_t modifiers) {
+  if (!down) return;
+  if (const auto key = keyboardKey(keycode, character, modifiers)) {
+    std::lock_guard lock(core.typedMutex);
+    core.typed.push_back(*key);
+  }
+}
+
+bool startRun() {
+  core.run.reset();
+  core.pad = {};
+  core.shownGeneration = 0;
+  core.shutDown = false;
+  std::string error;
+  core.run = CoreRun::start(core.start, error);
+  if (!core.run) say(RETRO_LOG_ERROR, error);
+  return core.run != nullptr;
+}
+
+void sendPicture() {
+  if (core.run->generation() == core.shownGeneration && core.canDupe) {
+    core.video(nullptr, kScreenWidth, kScreenHeight, 0);
+    return;
+  }
+  const Palette& palette = paletteOf(core.monitor);
+  std::array<std::uint32_t, 4> colours;
+  std::transform(palette.begin(), palette.end(), colours.begin(), packRgb);
+  const Raster& raster = core.run->picture();
+  std::transform(raster.begin(), raster.end(), core.pixels.begin(), [&](std::uint8_t c) { return colours[c & 3]; });
+  core.video(core.pixels.data(), kScreenWidth, kScreenHeight, kScreenWidth * sizeof(std::uint32_t));
+  core.shownGeneration = core.run->generation();
+}
+
+void sendSound() {
+  std::array<float, CoreRun::kSamplesPerFrame> samples;
+  core.run->lastFrameSound(samples);
+  std::array<std::int16_t, 2 * CoreRun::kSamplesPerFrame> frames;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const float value = std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f;
+    frames[2 * i] = frames[2 * i + 1] = static_cast<std::int16_t>(value);
+  }
+  for (std::size_t done = 0; done < samples.size();) {
+    const std::size_t taken = core.audio(frames.data() + 2 * done, samples.size() - done);
+    if (taken == 0) break;
+    done += taken;
+  }
+}
+
+PadButtons padButtons() {
+  PadButtons buttons = 0;
+  for (unsigned id = 0; id <= RETRO_DEVICE_ID_JOYPAD_R; ++id)
+    if (core.inputState(0, RETRO_DEVICE_JOYPAD, 0, id)) buttons |= static_cast<PadButtons>(1u << id);
+  return buttons;
+}
+
+std::uint32_t hashOfFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  return fnv1a(bytes);
+}
+
+}  // namespace
+}  // namespace rr
+
+using rr::core;
+
+extern "C" {
+
+RETRO_API unsigned retro_api_version() { return RETRO_API_VERSION; }
+
+RETRO_API void retro_set_environment(retro_environment_t environment) {
+  core.environment = environment;
+  bool noGame = true;
+  environment(RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME, &noGame);
+  static const retro_variable variables[] = {
+      {rr::kMonitorOption, "Monitor colours; display|green|amber|white"},
+      {rr::kDemoOption, "Start in the demo; disabled|enabled"},
+      {nullptr, nullptr},
+  };
+  environment(RETRO_ENVIRONMENT_SET_VARIABLES, const_cast<retro_variable*>(variables));
+  retro_log_callback log{};
+  if (environment(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &log)) core.log = log.log;
+}
+
+RETRO_API void retro_set_video_refresh(retro_video_refresh_t video) { core.video = video; }
+RETRO_API void retro_set_audio_sample(retro_audio_sample_t) {}
+RETRO_API void retro_set_audio_sample_batch(retro_audio_sample_batch_t audio) { core.audio = audio; }
+RETRO_API void retro_set_input_poll(retro_input_poll_t poll) { core.inputPoll = poll; }
+RETRO_API void retro_set_input_state(retro_input_state_t state) { core.inputState = state; }
+RETRO_API void retro_set_controller_port_device(unsigned, unsigned) {}
+
+RETRO_API void retro_init() {}
+RETRO_API void retro_deinit() { core.run.reset(); }
+
+RETRO_API void retro_get_system_info(retro_system_info* info) {
+  *info = {};
+  info->library_name = "RAMP-RIDER";
+  info->library_version = RR_VERSION;
+  info->valid_extensions = "keys";
+  info->need_fullpath = true;
+}
+
+RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
+  *info = {};
+  info->geometry = {rr::kScreenWidth, rr::kScreenHeight, rr::kScreenWidth, rr::kScreenHeight, 4.0f / 3.0f};
+  info->timing = {rr::kFramesPerSecond, rr::kAudioRate};
+}
+
+RETRO_API bool retro_load_game(const retro_game_info* game) {
+  retro_pixel_format format = RETRO_PIXEL_FORMAT_XRGB8888;
+  if (!core.environment(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format)) {
+    rr::say(RETRO_LOG_ERROR, "the frontend cannot show XRGB8888 pictures");
+    return false;
+  }
+  static const retro_input_descriptor descriptors[] = {
+      {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_LEFT, "Slower (4)"},
+      {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_RIGHT, "Faster (6)"},
+      {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_L, "Slower (4)"},
+      {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_R, "Faster (6)"},
+      {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_A, "Start (title screens)"},
+      {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_START, "Start (title screens)"},
+      {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_SELECT, "Break (with Start)"},
+      {0, 0, 0, 0, nullptr},
+  };
+  core.environment(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS, const_cast<retro_input_descriptor*>(descriptors));
+  retro_keyboard_callback keyboard{rr::keyboardEvent};
+  core.environment(RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK, &keyboard);
+  // A state is the run's inputs: complete, of one size, the same on every platform.
+  std::uint64_t quirks = 0;
+  core.environment(RETRO_ENVIRONMENT_SET_SERIALIZATION_QUIRKS, &quirks);
+  core.canDupe = false;
+  core.environment(RETRO_ENVIRONMENT_GET_CAN_DUPE, &core.canDupe);
+  rr::readOptions();
+  core.start.scriptPath = game && game->path ? game->path : "";
+  core.scriptHash = core.start.scriptPath.empty() ? 0 : rr::hashOfFile(core.start.scriptPath);
+  return rr::startRun();
+}
+
+RETRO_API bool retro_load_game_special(unsigned, const retro_game_info*, size_t) { return false; }
+RETRO_API void retro_unload_game() { core.run.reset(); }
+RETRO_API unsigned retro_get_region() { return RETRO_REGION_NTSC; }
+
+RETRO_API void retro_reset() {
+  rr::readOptions();
+  rr::startRun();
+}
+
+RETRO_API void retro_run() {
+  if (!core.run) return;
+  bool updated = false;
+  if (core.environment(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, &updated) && updated) rr::readOptions();
+  core.inputPoll();
+  std::vector<rr::Key> keys;
+  {
+    std::lock_guard lock(core.typedMutex);
+    keys.swap(core.typed);
+  }
+  for (const rr::Key& key : rr::padKeys(core.pad, rr::padButtons(), core.run->frames())) keys.push_back(key);
+  for (const rr::Key& key : keys) core.run->press(key);
+  core.run->runFrame();
+  rr::sendPicture();
+  rr::sendSound();
+  // The program has ended: so does the frontend's session with it.
+  if (core.run->ended() && !core.shutDown) {
+    core.shutDown = true;
+    core.environment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr);
+  }
+}
+
+RETRO_API size_t retro_serialize_size() { return rr::kStateBytes; }
+
+RETRO_API bool retro_serialize(void* data, size_t size) {
+  if (!core.run) return false;
+  rr::SaveState state{core.run->demo(), !core.start.scriptPath.empty(), core.scriptHash, core.run->frames(), core.pad,
+                      core.run->keys()};
+  const std::string error = rr::encodeState(state, {static_cast<std::uint8_t*>(data), size});
+  if (!error.empty()) rr::say(RETRO_LOG_WARN, error);
+  return error.empty();
+}
+
+RETRO_API bool retro_unserialize(const void* data, size_t size) {
+  rr::SaveState state;
+  std::string error = rr::decodeState({static_cast<const std::uint8_t*>(data), size}, state);
+  if (error.empty() && (state.script != !core.start.scriptPath.empty() || state.scriptHash != core.scriptHash))
+    error = "the save state is of another key script";
+  if (!error.empty()) {
+    rr::say(RETRO_LOG_WARN, error);
+    return false;
+  }
+  rr::CoreRun::Start start = core.start;
+  start.demo = state.demo;
+  core.run.reset();
+  core.run = rr::CoreRun::start(start, error);
+  if (!core.run) {
+    rr::say(RETRO_LOG_ERROR, error);
+    return false;
+  }
+  core.run->replay(state.keys, state.frames);
+  core.pad = state.pad;
+  core.shownGeneration = 0;
+  core.shutDown = false;
+  return true;
+}
+
+RETRO_API void retro_cheat_reset() {}
+RETRO_API void retro_cheat_set(unsigned, bool, const char*) {}
+RETRO_API void* retro_get_memory_data(unsigned) { return nullptr; }
+RETRO_API size_t retro_get_memory_size(unsigned) { return 0; }
+
+}  // extern "C"

@@ -1,0 +1,38 @@
+#pragma once
+// A save state is the run's inputs, not its memory: the keys with the frames
+// they came at, the frames run, the pad as the last frame left it, and what
+// the run started from (the demo, a key script). Loading one plays those
+// inputs again on a fresh machine. The format (docs/libretro-save-state.md) is
+// fixed and versioned, little-endian, kStateBytes long whatever it holds.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "hosts/libretro/core_run.h"
+#include "hosts/libretro/pad_input.h"
+
+namespace rr {
+
+inline constexpr std::size_t kStateBytes = 64 * 1024;
+inline constexpr std::uint16_t kStateVersion = 1;
+
+struct SaveState {
+  bool demo = false;
+  bool script = false;             // started from a key script
+  std::uint32_t scriptHash = 0;    // FNV-1a of the script's bytes
+  std::uint64_t frames = 0;
+  PadState pad;
+  std::vector<FrameKey> keys;
+  bool operator==(const SaveState&) const = default;
+};
+
+// Answers "" or why the state does not fit (too many keys).
+std::string encodeState(const SaveState& state, std::span<std::uint8_t> out);
+// Answers "" or why the bytes are not a state this core can load.
+std::string decodeState(std::span<const std::uint8_t> in, SaveState& state);
+
+std::uint32_t fnv1a(std::span<const std::uint8_t> bytes);
+
+}  // namespace rr

@@ -1,0 +1,114 @@
+// The core's parts: the pad's keys and the save state's format.
+#include <gtest/gtest.h>
+
+#include <libretro.h>
+
+#include "hosts/libretro/pad_input.h"
+#include "hosts/libretro/save_state.h"
+
+namespace rr {
+namespace {
+
+constexpr PadButtons bit(unsigned id) { return static_cast<PadButtons>(1u << id); }
+constexpr PadButtons kSelect = bit(RETRO_DEVICE_ID_JOYPAD_SELECT), kStart = bit(RETRO_DEVICE_ID_JOYPAD_START),
+                     kRight = bit(RETRO_DEVICE_ID_JOYPAD_RIGHT), kL = bit(RETRO_DEVICE_ID_JOYPAD_L),
+                     kA = bit(RETRO_DEVICE_ID_JOYPAD_A);
+
+std::string typed(const std::vector<Key>& keys) {
+  std::string out;
+  for (const Key& key : keys) out += key.isBreak() ? std::string("^C") : key.text();
+  return out;
+}
+
+TEST(PadKeys, ButtonsTypeTheirKeysOnceEachPress) {
+  struct Case {
+    const char* name;
+    std::vector<PadButtons> frames;
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"A, then Start", {kA, 0, kStart}, "  "},
+      {"held is one key until it repeats", {kRight, kRight, kRight}, "6"},
+      {"two buttons at once", {kRight | kL}, "64"},
+      {"Select then Start breaks", {kSelect, kSelect | kStart}, "^C"},
+      {"Start then Select breaks", {kStart, kStart | kSelect}, " ^C"},
+      {"both together break", {kSelect | kStart, kSelect | kStart, 0}, "^C"},
+  };
+  for (const Case& c : cases) {
+    PadState state;
+    std::string keys;
+    for (std::size_t f = 0; f < c.frames.size(); ++f) keys += typed(padKeys(state, c.frames[f], f));
+    EXPECT_EQ(keys, c.keys) << c.name;
+  }
+}
+
+// A held button repeats as a held key: after half a second, then ten a second.
+TEST(PadKeys, AHeldButtonRepeatsByFrames) {
+  PadState state;
+  std::vector<std::uint64_t> at;
+  for (std::uint64_t f = 100; f < 160; ++f)
+    if (!padKeys(state, kRight, f).empty()) at.push_back(f);
+  EXPECT_EQ(at, (std::vector<std::uint64_t>{100, 130, 136, 142, 148, 154}));
+  EXPECT_TRUE(padKeys(state, 0, 160).empty());
+  EXPECT_EQ(state.repeating, -1);
+}
+
+SaveState sample() {
+  SaveState state;
+  state.script = true;
+  state.scriptHash = 0xdeadbeef;
+  state.frames = 100000;
+  state.pad = {kRight, RETRO_DEVICE_ID_JOYPAD_RIGHT, 99000};
+  state.keys = {{0, Key::character(' ')}, {0, Key::breakKey()}, {70, Key::scan(pcScan::left)},
+                {99999, Key::character(255)}};
+  return state;
+}
+
+TEST(SaveStateFormat, RoundTripsInAFixedSize) {
+  std::vector<std::uint8_t> bytes(kStateBytes);
+  ASSERT_EQ(encodeState(sample(), bytes), "");
+  // The header is documented byte for byte: magic, version 1, flags.
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RRST");
+  EXPECT_EQ(bytes[4], 1);
+  EXPECT_EQ(bytes[6], 2);
+  SaveState read;
+  ASSERT_EQ(decodeState(bytes, read), "");
+  EXPECT_EQ(read, sample());
+}
+
+TEST(SaveStateFormat, RefusesWhatIsNotAStateOfThisVersion) {
+  std::vector<std::uint8_t> good(kStateBytes);
+  ASSERT_EQ(encodeState(sample(), good), "");
+  struct Case {
+    const char* name;
+    std::size_t at;
+    std::uint8_t value;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"another magic", 0, 'X', "not a save state"},
+      {"a later version", 4, 2, "version 2"},
+      {"a key past the frames", 12, 1, "damaged"},  // frames cut to 1
+      {"a body longer than the state", 39, 0xff, "damaged"},
+  };
+  for (const Case& c : cases) {
+    auto bytes = good;
+    bytes[c.at] = c.value;
+    if (c.at == 12) std::fill(bytes.begin() + 13, bytes.begin() + 20, 0);
+    SaveState read;
+    EXPECT_NE(decodeState(bytes, read).find(c.says), std::string::npos) << c.name;
+  }
+  SaveState read;
+  EXPECT_NE(decodeState(std::span(good).first(10), read), "");
+}
+
+TEST(SaveStateFormat, ARunTooLongForAStateSaysSo) {
+  SaveState state;
+  state.frames = 1'000'000;
+  for (std::uint64_t f = 0; f < 40000; ++f) state.keys.push_back({f * 30, Key::character('6')});
+  std::vector<std::uint8_t> bytes(kStateBytes);
+  EXPECT_NE(encodeState(state, bytes).find("too many keys"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rr

@@ -1,0 +1,88 @@
+#pragma once
+// A weston compositor of the tests' own, in a private runtime folder: the
+// headless backend (no display at all, and no seat), or the X11 backend on an
+// Xvfb of its own (a seat with a keyboard and a pointer, as a desktop has).
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tests/hosts/window/xvfb_server.h"
+
+namespace rr::test {
+
+class Weston {
+ public:
+  enum class Backend { headless, x11 };
+  Weston() = default;
+  Weston(const Weston&) = delete;
+  Weston& operator=(const Weston&) = delete;
+  ~Weston() { stop(); }
+
+  // Extra arguments: "--debug" lets a client take screenshots.
+  bool start(Backend backend, const std::string& extra = {}) {
+    char folder[] = "/tmp/rr-weston-XXXXXX";
+    if (!::mkdtemp(folder)) return false;
+    runtime_ = folder;
+    ::chmod(folder, 0700);
+    if (backend == Backend::x11 && !xvfb_.start()) return false;
+    socket_ = "rr-wayland";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      if (FILE* null = std::fopen("/dev/null", "w")) ::dup2(fileno(null), 1), ::dup2(fileno(null), 2);
+      ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+      if (backend == Backend::x11) ::setenv("DISPLAY", xvfb_.display().c_str(), 1);
+      const std::string backendArg =
+          std::string("--backend=") + (backend == Backend::x11 ? "x11-backend.so" : "headless-backend.so");
+      const std::string socketArg = "--socket=" + socket_;
+      if (extra.empty())
+        ::execlp("weston", "weston", backendArg.c_str(), socketArg.c_str(), "--no-config", "--idle-time=0",
+                 static_cast<char*>(nullptr));
+      else
+        ::execlp("weston", "weston", backendArg.c_str(), socketArg.c_str(), "--no-config", "--idle-time=0",
+                 extra.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // The socket appears once weston listens; a hang guard only.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(runtime_ / socket_)) {
+      if (std::chrono::steady_clock::now() > until || ::waitpid(pid_, nullptr, WNOHANG) == pid_) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+  // The compositor goes away (the runtime folder stays until the end).
+  void kill() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+  void stop() {
+    kill();
+    xvfb_.stop();
+    std::error_code ignored;
+    if (!runtime_.empty()) std::filesystem::remove_all(runtime_, ignored);
+    runtime_.clear();
+  }
+  // The environment a Wayland client needs to reach it.
+  const std::filesystem::path& runtimeDir() const { return runtime_; }
+  const std::string& socket() const { return socket_; }
+
+ private:
+  pid_t pid_ = -1;
+  Xvfb xvfb_;
+  std::filesystem::path runtime_;
+  std::string socket_;
+};
+
+}  // namespace rr::test

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <optional>
 
 #include "app/option_table.h"
@@ -21,11 +20,6 @@ const OptionDoc* findOption(const std::string& arg) {
 // number; anything else starting with "-" is an option where a value was due.
 bool looksLikeOption(const std::string& value) {
   return value.size() > 1 && value[0] == '-' && !std::isdigit(static_cast<unsigned char>(value[1]));
-}
-
-bool parseCount(const std::string& text, long long low, long long high, long long& out) {
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc{} && ptr == text.data() + text.size() && !text.empty() && out >= low && out <= high;
 }
 
 unsigned modeBit(RunOptions::Mode mode) {
@@ -59,35 +53,27 @@ std::string modeOptions(unsigned modes) {
 
 // Stores an option's value in the options; answers an error text or "".
 std::string store(OptionId id, const std::string& value, RunOptions& o) {
-  long long number = 0;
+  // A whole-number option's value is read within its range from the table.
+  const OptionDoc& doc = optionDoc(id);
+  std::int64_t number = 0;
+  if (doc.high >= doc.low) {
+    const auto read = wholeNumberIn(doc, value);
+    if (!read) return rangeProblem(doc, std::string(doc.name), value);
+    number = *read;
+  }
   switch (id) {
     case OptionId::keys: o.reads.keysPath = value; break;
     case OptionId::trace: o.writes.tracePath = value; break;
     case OptionId::screenshot: o.writes.screenshotPath = value; break;
     case OptionId::record: o.writes.recordPath = value; break;
     case OptionId::replay: o.reads.replayPath = value; break;
-    case OptionId::stopAt:
-      if (!parseCount(value, 0, 1LL << 53, number)) return "--stop-at: '" + value + "' is not a whole number of tone units";
-      o.reads.stopAt = number;
-      break;
-    case OptionId::scale:
-      if (!parseCount(value, 1, 16, number)) return "--scale: '" + value + "' is not a whole number from 1 to 16";
-      o.show.scale = static_cast<int>(number);
-      break;
+    case OptionId::stopAt: o.reads.stopAt = number; break;
+    case OptionId::scale: o.show.scale = static_cast<int>(number); break;
     case OptionId::video: o.writes.exportTo.videoPath = value; break;
     case OptionId::audio: o.writes.exportTo.audioPath = value; break;
-    case OptionId::videoScale:
-      if (!parseCount(value, 1, 8, number)) return "--video-scale: '" + value + "' is not a whole number from 1 to 8";
-      o.writes.exportTo.videoScale = static_cast<int>(number);
-      break;
-    case OptionId::videoFps:
-      if (!parseCount(value, 1, 50, number)) return "--video-fps: '" + value + "' is not a whole number from 1 to 50";
-      o.writes.exportTo.videoFps = static_cast<int>(number);
-      break;
-    case OptionId::videoFrom:
-      if (!parseCount(value, 0, 1LL << 53, number)) return "--video-from: '" + value + "' is not a whole number of tone units";
-      o.writes.exportTo.from = number;
-      break;
+    case OptionId::videoScale: o.writes.exportTo.videoScale = static_cast<int>(number); break;
+    case OptionId::videoFps: o.writes.exportTo.videoFps = static_cast<int>(number); break;
+    case OptionId::videoFrom: o.writes.exportTo.from = number; break;
     case OptionId::demo: o.reads.demo = true; break;
     case OptionId::mute: o.show.mute = true; break;
     case OptionId::fullscreen: o.show.fullscreen = true; break;
@@ -171,7 +157,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const RunOpti
         break;
       }
       value = args[++i];
-      if (value.empty()) cl.error = name + ": the " + std::string(doc->valueName) + " is empty";
+      if (value.empty())
+        cl.error = name + ": " + (doc->valueName.starts_with("FILE") ? "the file name" : "the value") + " is empty";
       else if (looksLikeOption(value))
         cl.error = wanted + "; '" + value + "' looks like an option (write ./" + value + " for a file of that name)";
       if (!cl.error.empty()) break;

@@ -1,6 +1,9 @@
 #include "app/settings.h"
 
+#include "app/option_table.h"
+
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -76,7 +79,9 @@ class Reader {
   void readScale(const toml::node& node) {
     if (!expect(node, toml::node_type::integer, "scale")) return;
     const std::int64_t scale = node.as_integer()->get();
-    if (scale < 1 || scale > 16) fail("scale", std::to_string(scale) + " is not from 1 to 16");
+    const OptionDoc& range = optionDoc(OptionId::scale);
+    if (scale < range.low || scale > range.high)
+      fail("scale", std::to_string(scale) + " is not from " + std::to_string(range.low) + " to " + std::to_string(range.high));
     else into_.show.scale = static_cast<int>(scale);
   }
 
@@ -141,6 +146,78 @@ class Reader {
   std::optional<Problem> problem_;
 };
 
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  return text;
+}
+
+// Line `number` (from 1) of `text`, without a comment outside quotes.
+std::string_view lineOf(std::string_view text, std::size_t number) {
+  for (std::size_t at = 1; at < number && !text.empty(); ++at) {
+    const auto end = text.find('\n');
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+  }
+  text = text.substr(0, text.find('\n'));
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"' && (i == 0 || text[i - 1] != '\\')) quoted = !quoted;
+    if (text[i] == '#' && !quoted) return trimmed(text.substr(0, i));
+  }
+  return trimmed(text);
+}
+
+bool isNumber(std::string_view value) {
+  if (!value.empty() && (value.front() == '-' || value.front() == '+')) value.remove_prefix(1);
+  return !value.empty() &&
+         value.find_first_not_of("0123456789._") == std::string_view::npos && std::isdigit(static_cast<unsigned char>(value.front()));
+}
+
+// What is wrong with a line the parser could not read, in the file's own
+// terms: "key: reason". `text` is the whole file, `number` the line.
+std::string syntaxProblem(std::string_view text, std::size_t number) {
+  const std::string_view line = lineOf(text, number);
+  // The table the line is in, and where it starts.
+  std::size_t tableStart = 1;
+  std::string table;
+  for (std::size_t at = 1; at < number; ++at)
+    if (const std::string_view earlier = lineOf(text, at); earlier.starts_with('[')) {
+      tableStart = at;
+      table = std::string(trimmed(earlier.substr(1, earlier.find(']') - 1))) + ".";
+      if (earlier == line) return std::string(trimmed(line.substr(1, line.find(']') - 1))) +
+                                  ": the table is given twice (line " + std::to_string(at) + " and here)";
+    }
+  if (line.starts_with('[')) {
+    const auto close = line.find(']');
+    const std::string name(trimmed(line.substr(1, close == std::string_view::npos ? line.npos : close - 1)));
+    if (close == std::string_view::npos) return "[" + name + ": the table's name needs its closing ]";
+    return name + ": not a table's name (the tables are [keys] and [buttons])";
+  }
+  const auto equals = line.find('=');
+  if (equals == std::string_view::npos)
+    return std::string(line) + ": not a setting line (a line reads name = value)";
+  const std::string key = table + std::string(trimmed(line.substr(0, equals)));
+  const std::string_view value = trimmed(line.substr(equals + 1));
+  if (key == table) return "(no name): a value needs a name before the =";
+  if (value.empty()) return key + ": has no value after the =";
+  if (value.front() == '"' && (value.size() < 2 || value.back() != '"'))
+    return key + ": the text has no closing quote";
+  if (value.front() == '[' && value.find(']') == std::string_view::npos)
+    return key + ": the list has no closing ] on its line";
+  const bool word = std::isalpha(static_cast<unsigned char>(value.front())) && value != "true" && value != "false";
+  if (word) return key + ": text goes in quotes (\"" + std::string(value) + "\")";
+  // The key said before, in this table: a setting is given once.
+  for (std::size_t at = tableStart; at < number; ++at) {
+    const std::string_view earlier = lineOf(text, at);
+    const auto earlierEquals = earlier.find('=');
+    if (earlierEquals != std::string_view::npos && table + std::string(trimmed(earlier.substr(0, earlierEquals))) == key)
+      return key + ": is given twice (line " + std::to_string(at) + " and here)";
+  }
+  if (!isNumber(value) && value != "true" && value != "false" && value.front() != '"' && value.front() != '[')
+    return key + ": the value is not text in quotes, true or false, a number or a list";
+  return key + ": cannot be read here (a line reads name = value, text in quotes)";
+}
+
 std::string quotedList(const std::vector<std::string>& names) {
   std::string out = "[";
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -173,7 +250,9 @@ std::string readSettings(std::string_view text, const std::string& source, RunOp
   try {
     top = toml::parse(text, source);
   } catch (const toml::parse_error& error) {
-    return located(source, error.source().begin.line, std::string(error.description()));
+    // The parser's own words are for its authors; the player reads ours.
+    const std::size_t line = error.source().begin.line;
+    return located(source, line, syntaxProblem(text, line));
   }
   // Nothing changes unless the whole file is good.
   RunOptions read = into;
@@ -193,10 +272,14 @@ std::string readSettingsFile(const std::filesystem::path& path, bool mustExist, 
     if (error == ENOENT && !mustExist) return {};
     return path.string() + ": cannot read the settings file: " + std::strerror(error);
   }
-  std::ostringstream text;
-  text << in.rdbuf();
+  // Read no further than the limit: /dev/zero or a huge file ends at once.
+  std::string text(kMaxSettingsBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (in.bad()) return path.string() + ": cannot read the settings file";
-  return readSettings(text.str(), path.string(), into);
+  if (static_cast<std::size_t>(in.gcount()) > kMaxSettingsBytes)
+    return path.string() + ": larger than " + std::to_string(kMaxSettingsBytes >> 10) + " KiB, too large for a settings file";
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return readSettings(text, path.string(), into);
 }
 
 std::string writeSettings(const RunOptions& o) {

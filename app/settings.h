@@ -11,6 +11,9 @@
 
 namespace rr {
 
+// A settings file holds a few lines; anything larger is refused unread.
+inline constexpr std::size_t kMaxSettingsBytes = 64 << 10;
+
 // Where the file is looked for: $XDG_CONFIG_HOME/ramp-rider.toml, else
 // $HOME/.config/ramp-rider.toml ("" when neither variable is set).
 // `getEnv` answers an environment variable (nullptr when unset).

@@ -15,6 +15,10 @@ namespace rr {
 
 struct Platform;
 
+// The latest time an option may name: the game's clock counts tone units in
+// a double, exact up to 2^53.
+inline constexpr std::int64_t kMaxToneUnits = std::int64_t{1} << 53;
+
 // What a run reads: its keys and how they play.
 struct RunInputs {
   std::string keysPath;      // headless: the key script ("-" = standard input)
@@ -35,7 +39,8 @@ struct RunOutputs {
 
 // How the window and the terminal show and sound the game.
 struct Presentation {
-  int scale = 0;  // 0 = choose from the display
+  static constexpr int kMaxScale = 16;
+  int scale = 0;  // 0 = choose from the display, else 1 to kMaxScale
   bool fullscreen = false;
   bool squarePixels = false;
   bool integerScale = false;

@@ -76,9 +76,17 @@ TEST(SettingsFile, BadFilesNameTheLineTheKeyAndTheReasonAndChangeNothing) {
       {"[keys]\npause = [\"x\"]\nmute = [\"f1\", \"x\"]\n", "rr.toml:3: keys.mute: 'x' is bound to pause too"},
       {"[keys]\nthrottle_up = [\"x\", \"4\"]\n", "rr.toml:2: keys.throttle_up: '4' is bound to throttle_down too"},
       {"[buttons]\nmute = [\"dpright\"]\n", "rr.toml:2: buttons.mute: 'dpright' is bound to throttle_up too"},
-      {"scale = 2\nscale = 3\n", "rr.toml:2: "},  // toml++ names the redefinition
-      {"mute = \n", "rr.toml:1: "},
-      {"[window\n", "rr.toml:1: "},
+      // Lines the parser cannot read, said in the file's own terms.
+      {"scale = 2\nscale = 3\n", "rr.toml:2: scale: is given twice (line 1 and here)"},
+      {"[keys]\npause = [\"p\"]\npause = [\"x\"]\n", "rr.toml:3: keys.pause: is given twice (line 2 and here)"},
+      {"[keys]\n[keys]\n", "rr.toml:2: keys: the table is given twice (line 1 and here)"},
+      {"mute = \n", "rr.toml:1: mute: has no value after the ="},
+      {"[window\n", "rr.toml:1: [window: the table's name needs its closing ]"},
+      {"colours = amber\n", "rr.toml:1: colours: text goes in quotes (\"amber\")"},
+      {"colours = \"amber\n", "rr.toml:1: colours: the text has no closing quote"},
+      {"[keys]\npause = [\"p\"\n", "rr.toml:2: keys.pause: the list has no closing ] on its line"},
+      {"fullscreen\n", "rr.toml:1: fullscreen: not a setting line (a line reads name = value)"},
+      {"= 3\n", "rr.toml:1: (no name): a value needs a name before the ="},
   };
   for (const auto& c : cases) {
     RunOptions read;
@@ -88,8 +96,25 @@ TEST(SettingsFile, BadFilesNameTheLineTheKeyAndTheReasonAndChangeNothing) {
     const std::string error = readSettings(c.text, "rr.toml", read);
     EXPECT_EQ(error.substr(0, std::string(c.message).size()), c.message) << c.text;
     EXPECT_GT(error.size(), std::string("rr.toml:1: ").size()) << c.text;  // a reason follows the place
+    EXPECT_EQ(error.find("TOML"), std::string::npos) << error;  // our words, not the parser's
     EXPECT_EQ(writeSettings(read), before) << c.text;
   }
+}
+
+// A settings file past its limit is refused before it is read whole: a
+// device that never ends ends at once.
+TEST(SettingsFile, ALargeFileIsRefusedUnread) {
+  const std::filesystem::path big = std::filesystem::temp_directory_path() / "rr-settings-big.toml";
+  std::ofstream(big) << "# " << std::string(kMaxSettingsBytes, 'x') << "\n";
+  RunOptions read;
+  EXPECT_EQ(readSettingsFile(big, true, read), big.string() + ": larger than 64 KiB, too large for a settings file");
+  std::filesystem::remove(big);
+  EXPECT_EQ(readSettingsFile("/dev/zero", true, read), "/dev/zero: larger than 64 KiB, too large for a settings file");
+  const std::filesystem::path fits = std::filesystem::temp_directory_path() / "rr-settings-fits.toml";
+  std::ofstream(fits) << "scale = 3 # " << std::string(kMaxSettingsBytes - 20, 'x') << "\n";
+  EXPECT_EQ(readSettingsFile(fits, true, read), "");
+  EXPECT_EQ(read.show.scale, 3);
+  std::filesystem::remove(fits);
 }
 
 TEST(SettingsFile, WhatIsWrittenReadsBackToTheSameSettings) {

@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <ostream>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -149,20 +148,19 @@ constexpr std::array kEndingSignals{SignalName{SIGHUP, "SIGHUP"},   SignalName{S
                                     SignalName{SIGQUIT, "SIGQUIT"}, SignalName{SIGUSR1, "SIGUSR1"},
                                     SignalName{SIGUSR2, "SIGUSR2"}, SignalName{SIGTERM, "SIGTERM"}};
 
-// The speeds a replay or the demo runs at, named as --speed takes them, from
-// the one row of speeds (the parser also takes "1/2" and an "x" after any).
-std::span<const std::string_view> speedNames() {
-  static const std::vector<std::string> texts = [] {
-    std::vector<std::string> all;
-    for (const double speed : kSpeeds) {
-      std::ostringstream text;
-      text << speed;
-      all.push_back(text.str());
-    }
-    return all;
+// The speeds a replay or the demo runs at, named as --speed takes them.
+std::span<const std::string_view> speedValueNames() {
+  static const auto names = [] {
+    std::array<std::string, kSpeeds.size()> texts;
+    for (std::size_t i = 0; i < kSpeeds.size(); ++i) texts[i] = speedName(kSpeeds[i]);
+    return texts;
   }();
-  static const std::vector<std::string_view> names(texts.begin(), texts.end());
-  return names;
+  static const auto views = [] {
+    std::array<std::string_view, kSpeeds.size()> list;
+    for (std::size_t i = 0; i < kSpeeds.size(); ++i) list[i] = names[i];
+    return list;
+  }();
+  return views;
 }
 
 // Terminals that cannot move the cursor; an unset TERM is refused too.
@@ -327,7 +325,7 @@ std::span<const StatusDoc> statusTable() { return makeStatuses(); }
 std::span<const std::string_view> optionValues(OptionId id) {
   switch (id) {
     case OptionId::colours: return kMonitorNames;
-    case OptionId::speed: return speedNames();
+    case OptionId::speed: return speedValueNames();
     default: return {};
   }
 }

@@ -82,4 +82,10 @@ WindowSize initialWindowSize(int scale, bool squarePixels, int displayWidth, int
   return {kScreenWidth * scale, shape * scale};
 }
 
+int fittingScale(int scale, bool squarePixels, int displayWidth, int displayHeight) {
+  const int shape = shapeHeight(squarePixels);
+  while (scale > 1 && (kScreenWidth * scale > displayWidth || shape * scale > displayHeight)) --scale;
+  return scale;
+}
+
 }  // namespace rr

@@ -37,4 +37,8 @@ WindowSize visibleOutput(WindowSize output, std::optional<WindowSize> window);
 // scale 0 the largest whole multiple that fits in 90 % of the usable display.
 WindowSize initialWindowSize(int scale, bool squarePixels, int displayWidth, int displayHeight);
 
+// The largest scale up to `scale` whose window fits the display (at least 1;
+// 0, "fit the display", stays 0).
+int fittingScale(int scale, bool squarePixels, int displayWidth, int displayHeight);
+
 }  // namespace rr

@@ -4,21 +4,17 @@
 #include <sstream>
 
 namespace rr {
-namespace {
-
-std::string number(double value) {
+std::string speedName(double speed) {
   std::ostringstream text;
-  text << value;
+  text << speed;
   return text.str();
 }
-
-}  // namespace
 
 std::optional<double> speedNamed(std::string_view text) {
   if (text.ends_with('x')) text.remove_suffix(1);
   if (text == "1/2") return kSpeeds.front();
   for (const double speed : kSpeeds)
-    if (text == number(speed)) return speed;
+    if (text == speedName(speed)) return speed;
   return std::nullopt;
 }
 
@@ -26,7 +22,7 @@ std::string speedChoices() {
   std::string text;
   for (std::size_t i = 0; i < kSpeeds.size(); ++i) {
     if (i) text += i + 1 == kSpeeds.size() ? " or " : ", ";
-    text += number(kSpeeds[i]);
+    text += speedName(kSpeeds[i]);
   }
   return text;
 }
@@ -41,6 +37,6 @@ double slowerSpeed(double speed) {
   return at == kSpeeds.begin() ? kSpeeds.front() : *(at - 1);
 }
 
-std::string speedText(double speed) { return "speed " + number(speed) + "x"; }
+std::string speedText(double speed) { return "speed " + speedName(speed) + "x"; }
 
 }  // namespace rr

@@ -37,6 +37,7 @@ struct Core {
   std::uint32_t scriptHash = 0;
   PadState pad;
   bool canDupe = false;
+  bool bitmasks = false;  // all the pad's buttons in one question a frame
   bool shutDown = false;
   Monitor monitor = Monitor::display;
   std::uint64_t shownGeneration = 0;  // 0: show the next picture whatever it is
@@ -115,6 +116,8 @@ void sendSound() {
 }
 
 PadButtons padButtons() {
+  if (core.bitmasks)
+    return static_cast<PadButtons>(core.inputState(0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_MASK) & 0xfff);
   PadButtons buttons = 0;
   for (unsigned id = 0; id <= RETRO_DEVICE_ID_JOYPAD_R; ++id)
     if (core.inputState(0, RETRO_DEVICE_JOYPAD, 0, id)) buttons |= static_cast<PadButtons>(1u << id);
@@ -198,6 +201,7 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
   core.environment(RETRO_ENVIRONMENT_SET_SERIALIZATION_QUIRKS, &quirks);
   core.canDupe = false;
   core.environment(RETRO_ENVIRONMENT_GET_CAN_DUPE, &core.canDupe);
+  core.bitmasks = core.environment(RETRO_ENVIRONMENT_GET_INPUT_BITMASKS, nullptr);
   rr::readOptions();
   core.start.scriptPath = game && game->path ? game->path : "";
   core.scriptHash = core.start.scriptPath.empty() ? 0 : rr::hashOfFile(core.start.scriptPath);

@@ -1,9 +1,8 @@
 #include "hosts/window/display.h"
 
 #include "hosts/window/video_driver.h"
+#include "hosts/window/x11_window.h"
 #include "machine/font8x8.h"
-
-#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,31 +14,6 @@ namespace {
 std::optional<std::string_view> environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::optional<std::string_view>(value) : std::nullopt;
-}
-
-// The size the window system really gave the window, where it can be asked
-// (X11); SDL reports the size it asked for. Xlib is the one SDL loaded already.
-std::optional<WindowSize> systemWindowSize([[maybe_unused]] SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  if (!videoDriverIs("x11")) return std::nullopt;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
-  using GetGeometry = decltype(&XGetGeometry);
-  static const GetGeometry getGeometry = [] {
-    void* xlib = SDL_LoadObject("libX11.so.6");
-    return xlib ? reinterpret_cast<GetGeometry>(SDL_LoadFunction(xlib, "XGetGeometry")) : nullptr;
-  }();
-  if (!getGeometry) return std::nullopt;
-  ::Window root = 0;
-  int x = 0, y = 0;
-  unsigned w = 0, h = 0, border = 0, depth = 0;
-  if (!getGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border, &depth))
-    return std::nullopt;
-  return WindowSize{static_cast<int>(w), static_cast<int>(h)};
-#else
-  return std::nullopt;
-#endif
 }
 
 }  // namespace
@@ -73,7 +47,12 @@ std::string WindowDisplay::open(const RunOptions& options) {
 
   SDL_Rect bounds{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &bounds);
-  const WindowSize size = initialWindowSize(options.show.scale, options.show.squarePixels, bounds.w, bounds.h);
+  const int scale = fittingScale(options.show.scale, options.show.squarePixels, bounds.w, bounds.h);
+  if (scale != options.show.scale)
+    notice_ = "--scale " + std::to_string(options.show.scale) + " is larger than the display (" + std::to_string(bounds.w) +
+              " x " + std::to_string(bounds.h) + "): the window takes --scale " + std::to_string(scale) +
+              ", the largest that fits";
+  const WindowSize size = initialWindowSize(scale, options.show.squarePixels, bounds.w, bounds.h);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.show.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("RAMP-RIDER", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
@@ -85,6 +64,11 @@ std::string WindowDisplay::open(const RunOptions& options) {
     return error;
   }
   if (options.show.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  if (options.show.fullscreen && x11WindowManagerRuns(window_) == false) {
+    // SDL's full screen waits for a window manager that is not there.
+    SDL_SetWindowFullscreen(window_, 0);
+    coverScreen({bounds.x + (bounds.w - size.w) / 2, bounds.y + (bounds.h - size.h) / 2, size.w, size.h});
+  }
   return {};
 }
 
@@ -183,7 +167,7 @@ void WindowDisplay::present() {
   const WindowSize output{surface->w, surface->h};
   // Asked again only when something may have changed it: it is a round trip to the display.
   if (checkWindowSize_ || !(output == lastOutput_)) {
-    windowSize_ = systemWindowSize(window_);
+    windowSize_ = x11WindowSize(window_);
     lastOutput_ = output;
     checkWindowSize_ = false;
   }
@@ -238,12 +222,37 @@ void WindowDisplay::present() {
 
 void WindowDisplay::toggleFullscreen() {
   if (!window_) return;
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const bool full = ownFullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (ownFullscreen_) {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    ownFullscreen_ = false;
+  } else if (!full && x11WindowManagerRuns(window_) == false) {
+    SDL_Rect windowed{};
+    SDL_GetWindowPosition(window_, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(window_, &windowed.w, &windowed.h);
+    coverScreen(windowed);
+  } else {
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
-  // Without a window manager the window keeps its size whatever SDL says.
+  // The window system may keep the window's size whatever SDL says.
   checkWindowSize_ = true;
   everything_ = true;
+}
+
+void WindowDisplay::coverScreen(const SDL_Rect& windowed) {
+  // No window manager would act on SDL's request for full screen: the window
+  // covers the screen itself, as a window manager would have placed it.
+  SDL_Rect screen{0, 0, 0, 0};
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) return;
+  windowed_ = windowed;
+  SDL_SetWindowBordered(window_, SDL_FALSE);
+  SDL_SetWindowPosition(window_, screen.x, screen.y);
+  SDL_SetWindowSize(window_, screen.w, screen.h);
+  SDL_RaiseWindow(window_);
+  ownFullscreen_ = true;
 }
 
 std::vector<std::uint32_t> WindowDisplay::readBack(int& width, int& height) {

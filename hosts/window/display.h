@@ -50,7 +50,12 @@ class WindowDisplay {
   // A line of text over the middle of the picture ("" for none), drawn in the
   // window only: the raster and screenshots never see it.
   void setOverlay(const std::string& text);
+  // Full screen on and off; where no window manager runs (X11), the window
+  // covers the screen itself.
   void toggleFullscreen();
+  // What the player should know about the window as opened ("" for nothing):
+  // a scale too large for the display, fitted.
+  const std::string& notice() const { return notice_; }
   // Adds a hint to the window's title ("RAMP-RIDER: Press a key to leave").
   void setTitleHint(const std::string& hint);
 
@@ -66,6 +71,8 @@ class WindowDisplay {
   void fillBorders();
   void drawOverlay();
   void markAllStale();
+  // Full screen where no window manager runs; `windowed` is where it goes back.
+  void coverScreen(const SDL_Rect& windowed);
 
   // The raster columns of a row that the window does not show yet.
   struct Span {
@@ -87,6 +94,9 @@ class WindowDisplay {
   bool checkWindowSize_ = true;
   PictureScaler scaler_;
   std::string overlay_;
+  std::string notice_;
+  bool ownFullscreen_ = false;  // covering the screen without SDL's full screen
+  SDL_Rect windowed_{};         // where the window was before
   Raster pixels_{};
   std::array<Span, kScreenHeight> stale_{};
   std::vector<SDL_Rect> rects_;  // kept: a present allocates nothing

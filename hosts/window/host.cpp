@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <atomic>
 #include <cstdlib>
 #include <iostream>
@@ -18,6 +19,7 @@
 #include "present/audio_output.h"
 #include "hosts/window/bindings.h"
 #include "hosts/window/display.h"
+#include "hosts/window/display_loss.h"
 #include "hosts/window/gamepad.h"
 #include "hosts/window/keys.h"
 #include "present/key_repeat.h"
@@ -107,6 +109,9 @@ class WindowHost : public RealtimeHost {
   // A new picture or the held report from the game's thread.
   void takeGameNews();
   int sleepLimitMs() const;
+  // The display went away: the run ends as on a hang-up.
+  void sayDisplayLost();
+  [[noreturn]] void endForLostDisplay();
 
   RunOptions options_;
   WindowProbe probe_;
@@ -115,6 +120,8 @@ class WindowHost : public RealtimeHost {
   std::unique_ptr<Session> session_;
   Uint32 wakeEvent_ = 0;
   EventWait wait_;
+  std::thread game_;
+  const GameFunction* gameFunction_ = nullptr;
   Uint64 lastDisplayInput_ = 0;
   Raster picture_{};
   bool dirty_ = true;
@@ -134,10 +141,14 @@ int WindowHost::run(const GameFunction& game) {
   // Watched from before the window shows: a signal that comes while the
   // window, the sound or the pads are still opening ends the run in order.
   posix::SignalWatch signals([this](int signal) { session_->endBySignal(signal); });
+  // From before the window opens: it may be lost while it opens.
+  gameFunction_ = &game;
+  watchX11Loss([this] { endForLostDisplay(); });
   if (const std::string error = display_.open(options_); !error.empty()) {
     std::cerr << "ramp-rider: " << error << '\n';
     return 2;
   }
+  if (!display_.notice().empty()) std::cerr << "ramp-rider: " << display_.notice() << '\n';
   wakeEvent_ = SDL_RegisterEvents(1);
   if (wakeEvent_ == static_cast<Uint32>(-1)) {
     std::cerr << "ramp-rider: " << SDL_GetError() << '\n';
@@ -149,7 +160,7 @@ int WindowHost::run(const GameFunction& game) {
   SDL_StartTextInput();
   gamepads_.open();  // a build of SDL without game controllers still plays with the keys
   wait_.open(display_.window(), wakeEvent_);
-  std::thread thread([&] { session_->play(game); });
+  game_ = std::thread([&] { session_->play(game); });
 
   while (!runIsOver()) {
     if (wait_.takeWake()) takeGameNews();
@@ -163,11 +174,28 @@ int WindowHost::run(const GameFunction& game) {
     if (handled || runIsOver()) continue;  // what they changed is shown first
     if (wait_.sleep(wait_.takePushed() ? kPushedWaitMs : sleepLimitMs(), event)) handle(event);
   }
-  thread.join();
+  game_.join();
   display_.close();
   audio_.reset();
   wait_.close();
-  return session_->finish(std::cerr);
+  const int status = session_->finish(std::cerr);
+  // The display lost while SDL lets go of it: the run has ended already.
+  watchX11Loss([status] { std::_Exit(status); });
+  return status;
+}
+
+void WindowHost::sayDisplayLost() {
+  std::cerr << "ramp-rider: the display " << displayName() << " was lost; the run ends as on a hang-up\n";
+}
+
+void WindowHost::endForLostDisplay() {
+  // Called from inside Xlib, which must not be entered again: the game ends,
+  // its outputs are written, and the process leaves without SDL.
+  sayDisplayLost();
+  session_->endBySignal(SIGHUP);
+  if (game_.joinable()) game_.join();
+  else session_->play(*gameFunction_);  // not started yet: it ends at once and writes the outputs
+  std::_Exit(session_->finish(std::cerr));
 }
 
 void WindowHost::wakeLoop() { wait_.wake(); }
@@ -224,6 +252,10 @@ void WindowHost::handle(const SDL_Event& event) {
       repeat_.release(padRepeatId(event.cbutton.which, event.cbutton.button));
       break;
     case SDL_QUIT:
+      if (waylandLost(display_.window())) {
+        sayDisplayLost();
+        session_->endBySignal(SIGHUP);
+      }
       session_->close();
       break;
     case SDL_WINDOWEVENT:

@@ -8,21 +8,30 @@
 #include <cstdint>
 
 #include "hosts/window/video_driver.h"
+#include "hosts/window/wayland_client.h"
 
 namespace rr {
 
 void EventWait::open([[maybe_unused]] SDL_Window* window, Uint32 wakeEvent) {
   wakeEvent_ = wakeEvent;
   loopThread_ = SDL_ThreadID();
-#if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (videoDriverIs("x11") && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
+  const bool known = SDL_GetWindowWMInfo(window, &info) != 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (known && videoDriverIs("x11") && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
     display_ = info.info.x11.display;
     displayFd_ = ConnectionNumber(info.info.x11.display);
-    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   }
 #endif
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+  if (known && videoDriverIs("wayland") && info.subsystem == SDL_SYSWM_WAYLAND && info.info.wl.display &&
+      waylandClient()) {
+    wayland_ = info.info.wl.display;
+    displayFd_ = waylandClient()->getFd(wayland_);
+  }
+#endif
+  if (displayFd_ >= 0) wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   // Events other threads push (a lost sound device, a test's keys) wake the
   // loop too; SDL's own wait does that by itself.
   if (ownSleep()) {
@@ -38,6 +47,7 @@ void EventWait::close() {
   wakeFd_ = -1;
   displayFd_ = -1;
   display_ = nullptr;
+  wayland_ = nullptr;
 }
 
 int SDLCALL EventWait::watch(void* self, SDL_Event*) {
@@ -69,12 +79,25 @@ bool EventWait::takeWake() { return woken_.exchange(false); }
 
 bool EventWait::sleep(int timeoutMs, SDL_Event& event) {
   if (!ownSleep()) return SDL_WaitEventTimeout(&event, timeoutMs) != 0;
-#if defined(SDL_VIDEO_DRIVER_X11)
-  // Events Xlib read already wait in its queue, not on the connection.
-  if (QLength(static_cast<Display*>(display_)) > 0) return false;
-#endif
   pollfd fds[] = {{displayFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-  if (::poll(fds, 2, timeoutMs) > 0 && (fds[1].revents & POLLIN)) {
+  if (wayland_) {
+    // Wayland's rule for sleeping on its connection: events read already
+    // but not handled go to SDL first; what the window asked goes out; and
+    // whatever arrives is read for SDL's next look.
+    const WaylandClient& client = *waylandClient();
+    if (client.prepareRead(wayland_) != 0) return false;
+    client.flush(wayland_);
+    const int ready = ::poll(fds, 2, timeoutMs);
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLERR | POLLHUP))) client.readEvents(wayland_);
+    else client.cancelRead(wayland_);
+  } else {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // Events Xlib read already wait in its queue, not on the connection.
+    if (QLength(static_cast<Display*>(display_)) > 0) return false;
+#endif
+    ::poll(fds, 2, timeoutMs);
+  }
+  if (fds[1].revents & POLLIN) {
     std::uint64_t count = 0;
     [[maybe_unused]] const auto read = ::read(wakeFd_, &count, sizeof count);
   }

@@ -1,12 +1,14 @@
 #pragma once
-// How the window's event loop sleeps. Where the display is X11, it sleeps on
-// the display's connection and on a wake-up of its own: the game's thread
-// wakes it with one write instead of a message through the display server,
-// and nothing wakes it for nothing. Elsewhere SDL's own wait does it, and a
-// wake-up is an SDL event.
+// How the window's event loop sleeps. Where the display is X11 or Wayland, it
+// sleeps on the display's connection and on a wake-up of its own: the game's
+// thread wakes it with one write instead of a message through the display
+// server, and nothing wakes it for nothing. Elsewhere SDL's own wait does it,
+// and a wake-up is an SDL event.
 #include <SDL.h>
 
 #include <atomic>
+
+struct wl_display;
 
 namespace rr {
 
@@ -22,7 +24,7 @@ class EventWait {
   void open(SDL_Window* window, Uint32 wakeEvent);
   void close();
 
-  // Whether it sleeps on the display's connection (X11) rather than in SDL.
+  // Whether it sleeps on the display's connection (X11, Wayland) rather than in SDL.
   bool ownSleep() const { return displayFd_ >= 0 && wakeFd_ >= 0; }
 
   // From any thread: ends the running or the next sleep, and takeWake()
@@ -44,6 +46,7 @@ class EventWait {
 
   int displayFd_ = -1;
   void* display_ = nullptr;  // the X11 connection, for its queued events
+  wl_display* wayland_ = nullptr;  // the Wayland connection
   std::atomic<int> wakeFd_{-1};  // other threads wake through it
   Uint32 wakeEvent_ = 0;
   SDL_threadID loopThread_ = 0;

@@ -82,6 +82,20 @@ TEST(WindowLayout, InitialWindowSize) {
   EXPECT_EQ(initialWindowSize(0, false, 300, 200), (WindowSize{320, 240}));
 }
 
+TEST(WindowLayout, AScaleTooLargeForTheDisplayFitsTheLargestThatFits) {
+  const struct {
+    int scale;
+    bool square;
+    int w, h, fitted;
+  } cases[] = {
+      {8, false, 1024, 768, 3},  {3, false, 960, 720, 3}, {3, false, 959, 720, 2}, {4, true, 1280, 800, 4},
+      {5, true, 1280, 800, 4},   {5, false, 1920, 1080, 4}, {2, false, 100, 100, 1}, {0, false, 100, 100, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fittingScale(c.scale, c.square, c.w, c.h), c.fitted)
+        << "scale " << c.scale << (c.square ? " square" : "") << " on " << c.w << " x " << c.h;
+}
+
 
 }  // namespace
 }  // namespace rr

@@ -215,8 +215,7 @@ pause_amber)
   [ "$(cyan_cells)" = 0 ] || fail "the display's cyan on an amber monitor"
   sleep 1
   tm send-keys -t rr p
-  # The hint names the key that goes on, which is no longer P.
-  wait_for "the pause shown" pane_has 'PAUSED - X goes on'
+  wait_for "the pause shown" pane_has 'PAUSED - P goes on'
   sleep 2
   tm send-keys -t rr p
   wait_for "the pause gone" sh -c "! tmux -u -L '$sock' capture-pane -p -t rr | grep -q PAUSED"

@@ -1,7 +1,6 @@
-// The window's display: what it says when no display is named, and full
-// screen on a display without a window manager (Xvfb), where the window keeps
-// its size while SDL believes it has the screen's: the picture must be laid
-// out for the window that shows, bottom road included.
+// The window's display: what it says when no display is named, full screen
+// on a display without a window manager (Xvfb), where nobody acts on SDL's
+// request and the window covers the screen itself, and a scale too large.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -55,6 +54,12 @@ class WindowFullscreen : public test::VideoOnXvfb {
       SDL_Delay(10);
     }
   }
+  // Frames as the host's loop draws them until `done` (a hang guard of 10 s:
+  // the X server answers in its own time).
+  template <typename Done>
+  void settleUntil(Done done) {
+    for (int i = 0; i < 100 && !done(); ++i) settle();
+  }
   // The lowest row of what the window shows that is not black, or -1.
   int lowestLitRow(int& width, int& height) {
     const auto pixels = display_.readBack(width, height);
@@ -67,30 +72,57 @@ class WindowFullscreen : public test::VideoOnXvfb {
   WindowDisplay display_;
 };
 
-TEST_F(WindowFullscreen, ThePictureFitsTheWindowThatShows) {
+TEST_F(WindowFullscreen, FullScreenCoversTheScreenWithoutAWindowManager) {
   RunOptions options;
   options.show.scale = 3;  // 960 x 720 on Xvfb's 1024 x 768 screen
   ASSERT_EQ(display_.open(options), "");
+  EXPECT_EQ(display_.notice(), "");
   Raster raster{};
   for (int x = 0; x < kScreenWidth; ++x) raster[static_cast<std::size_t>((kScreenHeight - 1) * kScreenWidth + x)] = 3;
   display_.show(raster);
-  settle();
-  int width = 0, height = 0;
-  EXPECT_EQ(lowestLitRow(width, height), 719);
-  EXPECT_EQ(width, 960);
-  EXPECT_EQ(height, 720);
-
-  // No window manager runs on this server, so the window stays 960 x 720
-  // while SDL takes it for the 1024 x 768 screen.
-  for (const char* when : {"in full screen", "back from full screen"}) {
-    display_.toggleFullscreen();
-    settle();
-    EXPECT_EQ(lowestLitRow(width, height), 719) << when << ": the bottom road is not at the window's bottom";
-    EXPECT_EQ(width, 960) << when;
-    EXPECT_EQ(height, 720) << when;
+  // No window manager runs on this server: the window covers the screen
+  // itself, and the picture is laid out for what shows, bottom road included.
+  const struct {
+    const char* when;
+    int width, height;
+  } steps[] = {{"windowed", 960, 720}, {"in full screen", 1024, 768}, {"back from full screen", 960, 720}};
+  for (const auto& step : steps) {
+    if (&step != &steps[0]) display_.toggleFullscreen();
+    int width = 0, height = 0;
+    settleUntil([&] {
+      lowestLitRow(width, height);
+      return width == step.width && height == step.height;
+    });
+    EXPECT_EQ(width, step.width) << step.when;
+    EXPECT_EQ(height, step.height) << step.when;
+    EXPECT_EQ(lowestLitRow(width, height), step.height - 1) << step.when << ": the bottom road is not at the bottom";
   }
 }
 
+TEST_F(WindowFullscreen, StartsInFullScreenWithoutAWindowManager) {
+  RunOptions options;
+  options.show.fullscreen = true;
+  ASSERT_EQ(display_.open(options), "");
+  int width = 0, height = 0;
+  settleUntil([&] {
+    lowestLitRow(width, height);
+    return width == 1024 && height == 768;
+  });
+  EXPECT_EQ(width, 1024);
+  EXPECT_EQ(height, 768);
+}
+
+TEST_F(WindowFullscreen, AScaleLargerThanTheDisplayFitsTheLargestThatFits) {
+  RunOptions options;
+  options.show.scale = 8;
+  ASSERT_EQ(display_.open(options), "");
+  EXPECT_EQ(display_.notice(),
+            "--scale 8 is larger than the display (1024 x 768): the window takes --scale 3, the largest that fits");
+  int width = 0, height = 0;
+  SDL_GetWindowSize(display_.window(), &width, &height);
+  EXPECT_EQ(width, 960);
+  EXPECT_EQ(height, 720);
+}
 
 // What the window shows after many small changes, each sent alone, is what a
 // whole redraw shows; in the monitor's colours, with its scan lines.

@@ -142,5 +142,26 @@ TEST_F(WindowWayland, ShowsTheTitleThenTheCourseAfterTwoKeysAndClosesInOrder) {
   EXPECT_EQ(endLine(trace_), "end closed");
 }
 
+TEST_F(WindowWayland, ACompositorThatClosesEndsTheRunAsAHangUp) {
+  if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (weston's X11 backend runs on it)";
+  startCompositor(Weston::Backend::x11);
+  bool killed = false;
+  ::testing::internal::CaptureStderr();
+  const int status = run(playGame, [&](const WindowFrame& frame) {
+    bool exact = false;
+    if (killed || blank(sampleRaster(frame, exact))) return;
+    killed = true;
+    weston_.kill();
+    test::pushExposed();  // the loop draws again and finds the connection gone
+  });
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(killed);
+  EXPECT_EQ(status, 129);
+  EXPECT_NE(errors.find("ramp-rider: the display rr-wayland was lost; the run ends as on a hang-up\n"),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(endLine(trace_), "end closed");
+}
+
 }  // namespace
 }  // namespace rr

@@ -5,6 +5,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <locale>
+#include <sstream>
 #include <ostream>
 #include <stdexcept>
 #include <vector>
@@ -27,9 +29,11 @@ constexpr std::array kOptions{
               .modes = inWindow},
     OptionDoc{.id = OptionId::terminal, .group = G::mode, .name = "--terminal",
               .help = "play in this terminal, drawn with Unicode characters",
-              .more = "Half blocks show every pixel on a terminal of at least 320 x 100 characters; braille needs "
-                      "160 x 50. The colours follow TERM and COLORTERM: 24-bit where the terminal says it has it, "
-                      "else 256 or 16 colours.",
+              .more = "It needs at least 80 x 24 characters. Half blocks show every pixel from 320 x 100, braille "
+                      "from 160 x 50 (sextants from 160 x 67 in kitty, foot and WezTerm); a smaller terminal gets "
+                      "braille with fewer dots, each lit where any of its pixels is, and the game's text in letters. "
+                      "ASCII where the locale is not UTF-8. The colours follow TERM and COLORTERM: 24-bit where the "
+                      "terminal says it has it, else 256 or 16 colours.",
               .modes = inTerminal},
     OptionDoc{.id = OptionId::headless, .group = G::mode, .name = "--headless",
               .help = "run without display or sound on a virtual clock",

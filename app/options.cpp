@@ -170,6 +170,19 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const RunOpti
   return cl;
 }
 
-std::string commandLineErrorText(const CommandLine& cl) { return "ramp-rider: " + cl.error + "\n" + usageLine() + "\n"; }
+std::string commandLineErrorText(const CommandLine& cl) {
+  // A word typed with a line break or an escape in it is shown, not obeyed:
+  // the message stays one line and the terminal's state is left alone.
+  std::string error;
+  for (const char c : cl.error) {
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) {
+      error += c;
+      continue;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    error += c == '\n' ? "\\n" : c == '\t' ? "\\t" : std::string("\\x") + kHex[(c >> 4) & 0xf] + kHex[c & 0xf];
+  }
+  return "ramp-rider: " + error + "\n" + usageLine() + "\n";
+}
 
 }  // namespace rr

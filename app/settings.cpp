@@ -245,14 +245,68 @@ std::filesystem::path defaultSettingsPath(const std::function<const char*(const 
   return {};
 }
 
+namespace {
+
+// The line of the first byte outside ASCII that is not in a comment, or 0.
+// Every setting is plain ASCII, and Debian's toml++ (3.3) reaches a branch it
+// marks unreachable on some such characters (upstream issue 295): they are
+// refused here, before the parser sees them.
+std::size_t lineOutsideAscii(std::string_view text) {
+  enum class In { code, comment, basic, literal, multiBasic, multiLiteral } in = In::code;
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const auto next3 = [&](std::string_view quotes) { return text.substr(i, 3) == quotes; };
+    if (c == '\n') {
+      ++line;
+      if (in == In::comment || in == In::basic || in == In::literal) in = In::code;
+      continue;
+    }
+    if (in == In::comment) continue;
+    if (static_cast<unsigned char>(c) >= 0x80) return line;
+    switch (in) {
+      case In::code:
+        if (c == '#') in = In::comment;
+        else if (next3("\"\"\"")) in = In::multiBasic, i += 2;
+        else if (next3("'''")) in = In::multiLiteral, i += 2;
+        else if (c == '"') in = In::basic;
+        else if (c == '\'') in = In::literal;
+        break;
+      case In::basic:
+        if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') ++i;
+        else if (c == '"') in = In::code;
+        break;
+      case In::literal:
+        if (c == '\'') in = In::code;
+        break;
+      case In::multiBasic:
+        if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') ++i;
+        else if (next3("\"\"\"")) in = In::code, i += 2;
+        break;
+      case In::multiLiteral:
+        if (next3("'''")) in = In::code, i += 2;
+        break;
+      case In::comment: break;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 std::string readSettings(std::string_view text, const std::string& source, RunOptions& into) {
+  if (const std::size_t line = lineOutsideAscii(text))
+    return located(source, line, "a character outside ASCII where only a comment may have one");
   toml::table top;
   try {
     top = toml::parse(text, source);
   } catch (const toml::parse_error& error) {
     // The parser's own words are for its authors; the player reads ours.
     const std::size_t line = error.source().begin.line;
-    return located(source, line, syntaxProblem(text, line));
+    // What the line holds is quoted back: control characters are shown, not printed.
+    std::string said;
+    for (const char c : syntaxProblem(text, line)) said += static_cast<unsigned char>(c) >= 0x20 && c != 0x7f ? c : '?';
+    return located(source, line, said);
   }
   // Nothing changes unless the whole file is good.
   RunOptions read = into;

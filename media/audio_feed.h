@@ -19,9 +19,9 @@ class Clock;
 class AudioFeed {
  public:
   // How far behind the clock the device renders, so that a tone the game
-  // starts now is never already past: a device buffer (43 ms) and 21 ms for
+  // starts now is never already past: a device buffer (21 ms) and 21 ms for
   // a game thread that comes late to its tone on a busy machine.
-  static constexpr std::int64_t kLatencySamples = 3072;  // 64 ms
+  static constexpr std::int64_t kLatencySamples = 2048;  // 43 ms
   // Differences smaller than this are callback jitter, left alone.
   static constexpr std::int64_t kToleranceSamples = 96;  // 2 ms
   // Beyond this the device has stalled: jump to the clock at once.

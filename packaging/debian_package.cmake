@@ -14,7 +14,8 @@ Every good landing adds a bus to the row; clear nine jumps and ride off the
 end of the road to win.
 
 It runs in a window with sound, in a terminal drawn with Unicode characters,
-or headless on a virtual clock, and records and replays games as key scripts.]])
+or headless on a virtual clock, and records and replays games as key scripts.
+A libretro core plays it in RetroArch, with exact save states and rewind.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_games_dir.cmake)
@@ -28,6 +29,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # --video FILE.mp4 and .mkv run the ffmpeg program.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ffmpeg)
+# The libretro core plays in RetroArch.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS retroarch)
 set(CPACK_SOURCE_GENERATOR TXZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
 include(CPack)

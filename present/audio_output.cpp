@@ -1,8 +1,5 @@
 #include "present/audio_output.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <SDL.h>
 
 #include <atomic>
@@ -10,6 +7,7 @@
 #include <span>
 
 #include "media/audio_feed.h"
+#include "sys/quiet_standard_error.h"
 
 namespace rr {
 
@@ -22,14 +20,6 @@ struct AudioOutput::Impl {
 
 namespace {
 
-// About 43 ms: the sound thread wakes 23 times a second, and a tone the game
-// starts now is still ahead of what the device takes next (the feed renders
-// AudioFeed::kLatencySamples behind the clock). A power of two: SDL gives
-// drivers that want one (its dummy and disk writers) the same size, with no
-// conversion between and no second call in a row.
-constexpr Uint16 kBufferSamples = 2048;
-// At least 20 ms to spare for a game thread late to its tone.
-static_assert(AudioFeed::kLatencySamples - kBufferSamples >= kAudioRate / 50);
 
 void fillBuffer(void* user, Uint8* stream, int bytes) {
   auto& feed = *static_cast<AudioFeed*>(user);
@@ -38,35 +28,9 @@ void fillBuffer(void* user, Uint8* stream, int bytes) {
 
 }  // namespace
 
-namespace {
-
-// The sound library's ALSA back-end writes its own diagnostics to standard
-// error when the machine has no sound card; the game says it once, plainly.
-class QuietStandardError {
- public:
-  QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-    if (null >= 0) ::close(null);
-  }
-  ~QuietStandardError() { restore(); }
-  void restore() {
-    if (saved_ < 0) return;
-    ::dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
-    saved_ = -1;
-  }
-  QuietStandardError(const QuietStandardError&) = delete;
-  QuietStandardError& operator=(const QuietStandardError&) = delete;
-
- private:
-  int saved_;
-};
-
-}  // namespace
-
 std::unique_ptr<AudioOutput> AudioOutput::open(Clock& clock, bool muted, std::ostream& errors) {
-  QuietStandardError quiet;
+  // ALSA writes its own lines when the machine has no sound card; the game says it once, plainly.
+  posix::QuietStandardError quiet;
   // A player who asked for no sound is not told that there is none.
   auto noDevice = [&] {
     if (!muted) errors << "ramp-rider: no audio device (" << SDL_GetError() << "); playing without sound\n";
@@ -82,7 +46,7 @@ std::unique_ptr<AudioOutput> AudioOutput::open(Clock& clock, bool muted, std::os
   want.freq = kAudioRate;
   want.format = AUDIO_F32SYS;
   want.channels = 1;
-  want.samples = kBufferSamples;
+  want.samples = AudioOutput::kBufferSamples;
   want.callback = fillBuffer;
   want.userdata = &impl->feed;
   SDL_AudioSpec have{};

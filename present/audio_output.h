@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "machine/speaker.h"
+#include "media/audio_feed.h"
 
 namespace rr {
 
@@ -13,7 +14,13 @@ class Clock;
 
 class AudioOutput : public ToneSink {
  public:
-  // Opens the default audio device (48 kHz, about 43 ms of buffer), timed
+  // The device's buffer: about 21 ms, so that a tone reaches the sound
+  // server soon after the feed renders it (AudioFeed::kLatencySamples behind
+  // the clock). A power of two: SDL gives drivers that want one (its dummy
+  // and disk writers) the same size, with no conversion between and no
+  // second call in a row.
+  static constexpr std::uint16_t kBufferSamples = 1024;
+  // Opens the default audio device (48 kHz, kBufferSamples of buffer), timed
   // against `clock`. Without a device it answers nullptr after saying so once
   // on `errors` (not when `muted`); the game then plays silently with the same timing.
   static std::unique_ptr<AudioOutput> open(Clock& clock, bool muted, std::ostream& errors);
@@ -40,5 +47,8 @@ class AudioOutput : public ToneSink {
   explicit AudioOutput(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
+
+// At least 20 ms to spare for a game thread late to its tone.
+static_assert(AudioFeed::kLatencySamples - AudioOutput::kBufferSamples >= kAudioRate / 50);
 
 }  // namespace rr

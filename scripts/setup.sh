@@ -3,9 +3,10 @@
 # asking apt only for the packages that are missing (with sudo when not root).
 set -euo pipefail
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev libtomlplusplus-dev
-          libgif-dev ffmpeg xvfb xauth xdotool tmux emscripten chromium
+          libgif-dev ffmpeg xvfb xauth xdotool tmux python3 emscripten chromium
           dpkg-dev fakeroot lintian desktop-file-utils appstream man-db
-          retroarch-dev retroarch)
+          retroarch-dev retroarch
+          weston pulseaudio pulseaudio-utils)
 # The page tests install their npm packages with npm (most machines have it with node).
 command -v npm >/dev/null || packages+=(npm)
 [ "${1:-}" = "--ci" ] && packages+=(clang libclang-rt-14-dev)

@@ -6,6 +6,9 @@
 // whole) and prints the CPU of the jump alone.
 //
 //   window_pacing [SECONDS] [--integer-scale] [--square-pixels] [--4k] [--pad]
+//   window_pacing --wayland [SECONDS]
+//   (--wayland: riding CPU with SDL's Wayland driver under weston beside
+//   X11's on Xvfb, one after the other, default 30 s each)
 //   (default 65 s of riding, the default sharp 4:3 picture in a 960 x 720
 //   window; --4k: full screen on a 3840 x 2160 display; --pad: a gamepad
 //   plugged in, a virtual one, while riding)
@@ -30,6 +33,7 @@
 #include "machine/program.h"
 #include "hosts/window/host.h"
 #include "tests/hosts/window/pushed_input.h"
+#include "tests/hosts/window/weston_server.h"
 #include "tests/hosts/window/xvfb_server.h"
 
 namespace {
@@ -198,6 +202,53 @@ double cpuSeconds(const rusage& u) {
 
 const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
 
+// Riding CPU (share of a core, after the start) of one play child in the
+// environment set now; -1 when it gave no figure.
+double ridingShare(const std::string& length) {
+  const std::string trace = (std::filesystem::temp_directory_path() /
+                             ("window-pacing-" + std::to_string(::getpid()) + ".trace")).string();
+  const pid_t child = spawn({"window_pacing", "--child", "play", length, trace, ""});
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  double cpu = 0, wall = 0;
+  std::ifstream(trace + ".riding") >> cpu >> wall;
+  std::filesystem::remove(trace + ".riding");
+  std::filesystem::remove(trace);
+  return wall > 0 ? 100 * cpu / wall : -1;
+}
+
+// The window's riding CPU with SDL's Wayland driver (weston, its X11 backend
+// on an Xvfb, which gives the seat SDL needs) beside X11's (Xvfb).
+int waylandBesideX11(double seconds) {
+  const std::string length = std::to_string(seconds);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  rr::test::Xvfb xvfb;
+  if (!xvfb.start()) {
+    std::fprintf(stderr, "window_pacing: cannot start Xvfb (apt-get install xvfb)\n");
+    return 2;
+  }
+  ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+  ::unsetenv("SDL_VIDEODRIVER");
+  std::printf("window_pacing: %.0f s of riding in a 960 x 720 window, X11 (Xvfb) then Wayland (weston)\n", seconds);
+  std::fflush(stdout);
+  const double x11 = ridingShare(length);
+  xvfb.stop();
+  rr::test::Weston weston;
+  if (!weston.start(rr::test::Weston::Backend::x11)) {
+    std::fprintf(stderr, "window_pacing: cannot start weston (apt-get install weston)\n");
+    return 2;
+  }
+  ::unsetenv("DISPLAY");
+  ::setenv("XDG_RUNTIME_DIR", weston.runtimeDir().c_str(), 1);
+  ::setenv("WAYLAND_DISPLAY", weston.socket().c_str(), 1);
+  ::setenv("SDL_VIDEODRIVER", "wayland", 1);
+  const double wayland = ridingShare(length);
+  std::printf("  riding on X11      %6.2f %% of a core\n", x11);
+  std::printf("  riding on Wayland  %6.2f %% of a core  (%.2f x X11's; goal <= 1.2 x: %s)\n", wayland,
+              x11 > 0 ? wayland / x11 : 0, verdict(x11 > 0 && wayland > 0 && wayland <= 1.2 * x11));
+  return x11 > 0 && wayland > 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,6 +260,7 @@ int main(int argc, char** argv) {
     if (role == "jump") return jumpChild(argv[4], argc > 5 ? argv[5] : "");
     return blankChild(seconds);
   }
+  if (argc >= 2 && std::strcmp(argv[1], "--wayland") == 0) return waylandBesideX11(argc > 2 ? std::atof(argv[2]) : 30);
   double seconds = 65;
   std::string display;  // i: integer scale, s: square pixels, f: full screen at 4K, p: a gamepad
   for (int i = 1; i < argc; ++i) {

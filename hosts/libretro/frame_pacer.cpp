@@ -9,10 +9,7 @@
 
 namespace rr {
 
-double FramePacer::wallUnits() {
-  std::lock_guard lock(mutex_);
-  return static_cast<double>(wall_) / kTicksPerUnit;
-}
+double FramePacer::wallUnits() { return static_cast<double>(wall_.load(std::memory_order_relaxed)) / kTicksPerUnit; }
 
 void FramePacer::wake() {
   std::lock_guard lock(mutex_);
@@ -29,7 +26,7 @@ bool FramePacer::sleepFor(double seconds) {
   game_ = std::this_thread::get_id();
   // A wait asks for whole units; rounding up never lets it end short of them.
   const auto ticks = static_cast<std::int64_t>(std::ceil(seconds / kUnitSeconds * kTicksPerUnit));
-  const std::int64_t target = wall_ + std::max<std::int64_t>(ticks, 0);
+  const std::int64_t target = wall_.load() + std::max<std::int64_t>(ticks, 0);
   for (;;) {
     if (stopping_ || woken_) {
       woken_ = false;

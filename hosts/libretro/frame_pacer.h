@@ -6,6 +6,7 @@
 // game's thread, the first time a wait must go past that frame: so a run gives
 // the same game whether its frames come one by one (play) or all at once (a
 // save state replayed), and the game's time never drifts from the frames.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -51,7 +52,9 @@ class FramePacer : public Pacer {
   std::function<void()> stopping_at_limit_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::int64_t wall_ = 0;   // ticks
+  // Ticks. Moved by the game's thread under the lock; read without it there
+  // (the game's clock asks for it twice a wait).
+  std::atomic<std::int64_t> wall_{0};
   std::int64_t limit_ = 0;  // ticks: the end of the frames run
   std::thread::id game_;  // the thread that waits
   bool woken_ = false;

@@ -1,15 +1,14 @@
 #pragma once
-// The raster as terminal character cells: half blocks (two pixels a cell, every
-// pixel exact) on a large terminal, braille (2 x 4 pixels a cell) otherwise.
+// The raster as terminal character cells in one of the sets of
+// hosts/terminal/picture_fit.h: every pixel where the terminal is large
+// enough, pooled dots otherwise, the game's text then written in letters.
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "machine/screen.h"
+#include "hosts/terminal/picture_fit.h"
 
 namespace rr {
-
-enum class CellStyle { halfBlocks, braille };
 
 inline constexpr int kHalfBlockColumns = kScreenWidth;       // 320
 inline constexpr int kHalfBlockRows = kScreenHeight / 2;     // 100
@@ -30,13 +29,17 @@ struct CellGrid {
   const Cell& at(int column, int row) const { return cells[static_cast<std::size_t>(row * width + column)]; }
 };
 
-// The finest style that fits a terminal of this many cells, or none.
-std::optional<CellStyle> styleFor(int columns, int rows);
-
-// Half blocks: "▀" with the top pixel as foreground, the bottom one as
-// background (a space when both are the same). Braille: a dot for every lit
-// pixel, in the cell's most frequent lit colour (ties go to the brighter
-// colour), on black.
-CellGrid mapRaster(const Raster& raster, CellStyle style);
+// The cells of `fit`. Half blocks and ASCII: the top dot's colour over the
+// bottom one's ("▀", or '"' and '_' on black). Sextants: the lit dots in their
+// most frequent colour over black (over the most frequent colour when all six
+// are lit). Braille: a dot for every lit one, in the most frequent lit colour,
+// on black. Ties go to the brighter colour. When the dots are fewer than the
+// pixels, the game's text is taken out of the picture before pooling and
+// written in the terminal's letters, white on black: a run of text keeps its
+// row and its centre (a run at the left edge stays there); a run on a row
+// another run already took is left out.
+CellGrid mapRaster(const Raster& raster, const PictureFit& fit);
+// A set at its full size.
+inline CellGrid mapRaster(const Raster& raster, CellStyle style) { return mapRaster(raster, fullSize(style)); }
 
 }  // namespace rr

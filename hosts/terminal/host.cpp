@@ -30,25 +30,34 @@ std::string sizeText(int columns, int rows) { return std::to_string(columns) + "
 
 std::string tooSmallText(terminal::Size size) {
   return "the terminal is " + sizeText(size.columns, size.rows) + " characters; the game needs at least " +
-         sizeText(kBrailleColumns, kBrailleRows) + " (" + sizeText(kHalfBlockColumns, kHalfBlockRows) +
+         sizeText(kMinimumColumns, kMinimumRows) + " (" + sizeText(kHalfBlockColumns, kHalfBlockRows) +
          " shows every pixel): make the window larger or the font smaller";
 }
 
-bool localeIsUtf8() {
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') continue;
-    const std::string text(value);
-    return text.find("UTF-8") != std::string::npos || text.find("utf8") != std::string::npos ||
-           text.find("UTF8") != std::string::npos || text.find("utf-8") != std::string::npos;
+const char* styleName(CellStyle style) {
+  switch (style) {
+    case CellStyle::halfBlocks: return "half blocks";
+    case CellStyle::sextants: return "sextants";
+    case CellStyle::braille: return "braille";
+    case CellStyle::ascii: break;
   }
-  return false;
+  return "ASCII";
+}
+
+// How the picture is drawn, when it is not every pixel in half blocks.
+std::string drawingText(terminal::Size size, const PictureFit& fit) {
+  std::string text = "the terminal is " + sizeText(size.columns, size.rows) + ": drawing in " + styleName(fit.style);
+  if (!fit.everyPixel())
+    text += ", " + sizeText(fit.dotColumns, fit.dotRows) + " dots for the 320 x 200 pixels, each lit where any of its pixels is";
+  text += " (" + sizeText(kHalfBlockColumns, kHalfBlockRows) + " shows every pixel in half blocks)";
+  if (fit.style == CellStyle::ascii) text += "; the locale does not say UTF-8: set LANG=C.UTF-8 for block characters";
+  return text;
 }
 
 class TerminalHost : public RealtimeHost {
  public:
-  TerminalHost(const RunOptions& options, ColourMode colours)
-      : options_(options), colours_(colours), session_(options, *this) {}
+  TerminalHost(const RunOptions& options, ColourMode colours, GlyphSupport glyphs)
+      : options_(options), colours_(colours), glyphs_(glyphs), session_(options, *this) {}
   int run(const GameFunction& game, terminal::Size size);
   ToneSink* toneSink() override { return sound_ ? sound_->sink() : nullptr; }
 
@@ -56,13 +65,18 @@ class TerminalHost : public RealtimeHost {
   void wakeLoop() override { terminal::poke(wake_[1], 'w'); }
   int timeoutMs() const;
   void show(bool everything);
+  // Draws the picture again from the last one shown (what was over it is gone).
+  void redraw();
   void resize();
   void reenter();
   // What the controls say under the picture: the held report's hint or
   // the pause line.
   void drawControlsLine();
-  // A line of text under the picture, centred (spaces erase it).
+  // A line of text centred under the picture, or over its last row when
+  // the terminal has no row to spare; clearLine takes it away.
   void drawLine(const std::string& text);
+  void clearLine();
+  int lineRow() const;
   void updateSound();
   void handleSignals();
   void readKeys();
@@ -73,6 +87,7 @@ class TerminalHost : public RealtimeHost {
 
   RunOptions options_;
   const ColourMode colours_;
+  const GlyphSupport glyphs_;
   Session session_;
   std::unique_ptr<TerminalSound> sound_;
   int wake_[2] = {-1, -1};
@@ -83,7 +98,7 @@ class TerminalHost : public RealtimeHost {
   bool suspended_ = false;  // stopped or in the background: the shell has the terminal
 
   terminal::Size size_;
-  std::optional<CellStyle> style_;
+  std::optional<PictureFit> fit_;
   Placement placement_;
   Raster picture_{};
   CellGrid previous_;
@@ -156,26 +171,35 @@ void TerminalHost::show(bool everything) {
     out += "\x1b[0m\x1b[2J";  // plain colours first: a clear paints with the current background
     previous_ = {};
   }
-  if (style_) {
-    CellGrid next = mapRaster(picture_, *style_);
+  if (fit_) {
+    CellGrid next = mapRaster(picture_, *fit_);
     appendFrameUpdate(out, previous_, next, placement_, colours_, paletteOf(options_.show.colours));
     previous_ = std::move(next);
   } else if (everything) {
-    out += "\x1b[1;1HPlease make the terminal larger: at least " + sizeText(kBrailleColumns, kBrailleRows) +
+    out += "\x1b[1;1HPlease make the terminal larger: at least " + sizeText(kMinimumColumns, kMinimumRows) +
            " (now " + sizeText(size_.columns, size_.rows) + ").";
   }
   if (!out.empty()) write(out);
 }
 
+void TerminalHost::redraw() {
+  if (suspended_ || !fit_) return;
+  CellGrid next = mapRaster(picture_, *fit_);
+  std::string out;
+  appendFrameUpdate(out, previous_, next, placement_, colours_, paletteOf(options_.show.colours));
+  previous_ = std::move(next);
+  if (!out.empty()) write(out);
+}
+
 void TerminalHost::resize() {
-  style_ = styleFor(size_.columns, size_.rows);
+  // The set and size follow the terminal at once.
+  fit_ = fitPicture(size_.columns, size_.rows, glyphs_);
   // Too small to show the picture: the game waits until it fits again.
-  session_.controls().fits(style_.has_value());
+  session_.controls().fits(canShowPicture(size_.columns, size_.rows));
   updateSound();
-  if (style_) {
-    const bool half = *style_ == CellStyle::halfBlocks;
-    placement_.row = (size_.rows - (half ? kHalfBlockRows : kBrailleRows)) / 2;
-    placement_.column = (size_.columns - (half ? kHalfBlockColumns : kBrailleColumns)) / 2;
+  if (fit_) {
+    placement_.row = (size_.rows - fit_->rows) / 2;
+    placement_.column = (size_.columns - fit_->columns) / 2;
   }
   line_.clear();
   show(true);
@@ -195,8 +219,8 @@ void TerminalHost::reenter() {
 void TerminalHost::drawControlsLine() {
   const std::string line = hinted_ ? Session::kHint : session_.controls().pausedLine();
   if (line == line_) return;
-  // The old line's width in spaces first, then the new one over it.
-  if (!line_.empty()) drawLine(std::string(line_.size(), ' '));
+  // The old line away first, then the new one.
+  if (!line_.empty()) clearLine();
   line_ = line;
   if (!line_.empty()) drawLine(line_);
 }
@@ -205,12 +229,28 @@ void TerminalHost::updateSound() {
   if (sound_) sound_->pause(!session_.controls().soundOn());
 }
 
-void TerminalHost::drawLine(const std::string& hint) {
-  if (!style_ || suspended_) return;
-  const int row = placement_.row + previous_.height;  // 0-based row under the picture
-  if (row >= size_.rows || size_.columns < static_cast<int>(hint.size())) return;
-  const int column = (size_.columns - static_cast<int>(hint.size())) / 2;
-  write("\x1b[0m\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H" + hint);
+int TerminalHost::lineRow() const {
+  const int under = placement_.row + previous_.height;  // 0-based
+  return under < size_.rows ? under : size_.rows - 1;
+}
+
+void TerminalHost::drawLine(const std::string& text) {
+  if (!fit_ || suspended_ || size_.columns < static_cast<int>(text.size())) return;
+  const int column = (size_.columns - static_cast<int>(text.size())) / 2;
+  write("\x1b[0m\x1b[" + std::to_string(lineRow() + 1) + ";" + std::to_string(column + 1) + "H" + text);
+}
+
+void TerminalHost::clearLine() {
+  if (!fit_ || suspended_) return;
+  const int row = lineRow() - placement_.row;
+  if (row >= previous_.height) {
+    write("\x1b[0m\x1b[" + std::to_string(lineRow() + 1) + ";1H\x1b[2K");
+    return;
+  }
+  // Over the picture: its row is written again.
+  for (int column = 0; column < previous_.width; ++column)
+    previous_.cells[static_cast<std::size_t>(row * previous_.width + column)].glyph = 0;
+  redraw();
 }
 
 void TerminalHost::handleSignals() {
@@ -284,18 +324,15 @@ int runTerminal(const RunOptions& options, const GameFunction& game) {
     std::cerr << "ramp-rider: cannot read the terminal's size\n";
     return 2;
   }
-  const std::optional<CellStyle> style = styleFor(size->columns, size->rows);
-  if (!style) {
+  const GlyphSupport glyphs = glyphSupportFromEnvironment();
+  const std::optional<PictureFit> fit = fitPicture(size->columns, size->rows, glyphs);
+  if (!fit) {
     std::cerr << "ramp-rider: " << tooSmallText(*size) << '\n';
     return 2;
   }
-  if (*style == CellStyle::braille)
-    std::cerr << "ramp-rider: the terminal is " << sizeText(size->columns, size->rows) << ": drawing in braille ("
-              << sizeText(kHalfBlockColumns, kHalfBlockRows) << " shows every pixel)\n";
-  if (!localeIsUtf8())
-    std::cerr << "ramp-rider: the locale does not say UTF-8; if the picture shows odd characters, set LANG=C.UTF-8\n";
+  if (fit->style != CellStyle::halfBlocks) std::cerr << "ramp-rider: " << drawingText(*size, *fit) << '\n';
 
-  TerminalHost host(options, *colours);
+  TerminalHost host(options, *colours, glyphs);
   return host.run(game, *size);
 }
 

@@ -3,6 +3,7 @@
 #include "hosts/window/video_driver.h"
 #include "hosts/window/x11_window.h"
 #include "machine/font8x8.h"
+#include "machine/monitor_colours.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -136,19 +137,31 @@ void WindowDisplay::setOverlay(const std::string& text) {
   everything_ = true;  // what was under the old one comes back
 }
 
-void WindowDisplay::drawOverlay() {
-  if (overlay_.empty()) return;
+void WindowDisplay::setBriefLine(const std::string& text) {
+  if (text == briefLine_) return;
+  briefLine_ = text;
+  everything_ = true;
+}
+
+void WindowDisplay::drawOverlays() {
+  drawTextBox(overlay_, false);
+  drawTextBox(briefLine_, true);
+}
+
+void WindowDisplay::drawTextBox(const std::string& text, bool atFoot) {
+  if (text.empty()) return;
   const PixelRect& p = layout_.picture;
   const int scale = std::max(1, p.h / kScreenHeight);
   const int margin = 4 * scale;
-  const int w = std::min(static_cast<int>(overlay_.size()) * 8 * scale + 2 * margin, surface_->w);
+  const int w = std::min(static_cast<int>(text.size()) * 8 * scale + 2 * margin, surface_->w);
   const int h = 8 * scale + 2 * margin;
-  const SDL_Rect box{p.x + (p.w - w) / 2, p.y + (p.h - h) / 2, w, h};
-  SDL_FillRect(surface_, &box, SDL_MapRGB(surface_->format, 0, 0, 0));
-  const Rgb ink = kPalette[3];
-  const Uint32 lit = SDL_MapRGB(surface_->format, ink.r, ink.g, ink.b);
-  for (std::size_t i = 0; i < overlay_.size(); ++i) {
-    const Glyph& g = glyph(static_cast<unsigned char>(overlay_[i]));
+  const SDL_Rect box{p.x + (p.w - w) / 2, atFoot ? p.y + p.h - h - 2 * margin : p.y + (p.h - h) / 2, w, h};
+  // The monitor's black and its brightest colour, as the game's own text.
+  const Palette& palette = paletteOf(options_.show.colours);
+  SDL_FillRect(surface_, &box, SDL_MapRGB(surface_->format, palette[0].r, palette[0].g, palette[0].b));
+  const Uint32 lit = SDL_MapRGB(surface_->format, palette[3].r, palette[3].g, palette[3].b);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const Glyph& g = glyph(static_cast<unsigned char>(text[i]));
     for (int row = 0; row < 8; ++row)
       for (int bit = 0; bit < 8; ++bit) {
         if (!(g[static_cast<std::size_t>(row)] & (0x80 >> bit))) continue;
@@ -217,7 +230,7 @@ void WindowDisplay::present() {
     if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   }
   for (Span& span : stale_) span = {};
-  drawOverlay();
+  drawOverlays();
 }
 
 void WindowDisplay::toggleFullscreen() {

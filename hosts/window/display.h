@@ -52,6 +52,8 @@ class WindowDisplay {
   void setOverlay(const std::string& text);
   // Full screen on and off; where no window manager runs (X11), the window
   // covers the screen itself.
+  // A line of text near the foot of the picture ("" for none), drawn as the overlay is.
+  void setBriefLine(const std::string& text);
   void toggleFullscreen();
   // What the player should know about the window as opened ("" for nothing):
   // a scale too large for the display, fitted.
@@ -69,7 +71,10 @@ class WindowDisplay {
   bool draw(int first, int last, int firstX, int lastX);
   // Black around the picture.
   void fillBorders();
-  void drawOverlay();
+  // The overlay and the brief line: black boxes with text in the monitor's
+  // brightest colour (shade), drawn over the picture after each present.
+  void drawOverlays();
+  void drawTextBox(const std::string& text, bool atFoot);
   void markAllStale();
   // Full screen where no window manager runs; `windowed` is where it goes back.
   void coverScreen(const SDL_Rect& windowed);
@@ -95,6 +100,7 @@ class WindowDisplay {
   PictureScaler scaler_;
   std::string overlay_;
   std::string notice_;
+  std::string briefLine_;  // the line near the foot of the picture
   bool ownFullscreen_ = false;  // covering the screen without SDL's full screen
   SDL_Rect windowed_{};         // where the window was before
   Raster pixels_{};

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "media/png_writer.h"
+#include "sys/quiet_standard_error.h"
 #include "sys/stop_signals.h"
 #include "present/realtime_host.h"
 #include "run/session.h"
@@ -49,6 +50,15 @@ constexpr int kSdlWaitMs = 250;
 
 // Three break presses within this time leave the program at once.
 constexpr Uint64 kBreakBurstMs = 1000;
+// How long a notice (a screenshot saved, the sound off) stays over the picture.
+constexpr Uint64 kNoticeMs = 2500;
+
+// SDL's video start-up: the libraries it tries write their own complaints to
+// standard error; the game reports what SDL answers, once, in its own words.
+int initVideo() {
+  posix::QuietStandardError quiet;
+  return SDL_InitSubSystem(SDL_INIT_VIDEO);
+}
 
 // SDL falls back to its invisible offscreen driver when no window system
 // answers; a window there would be a game nobody sees.
@@ -74,7 +84,7 @@ struct SdlVideo {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!displayNamed()) error = missingDisplayHere();
     else if (std::string why = waylandStartProblem(); !why.empty()) error = why;
-    else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) error = SDL_GetError();
+    else if (initVideo() != 0) error = SDL_GetError();
     else if (invisibleDriver()) {
       const char* x11 = std::getenv("DISPLAY");
       const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -105,6 +115,8 @@ class WindowHost : public RealtimeHost {
   // the title, the sound on or off.
   void showControls();
   void saveScreenshot();
+  // A line over the picture for a moment, in the monitor's colours.
+  void notify(const std::string& text);
   void presentIfChanged();
   // A new picture or the held report from the game's thread.
   void takeGameNews();
@@ -133,6 +145,8 @@ class WindowHost : public RealtimeHost {
   PadRules padRules_;
   Gamepads gamepads_;
   bool swallowText_ = false;    // the text of a key the controls took
+  std::string lastSaid_;        // a line said again without a change is not said twice
+  Uint64 noticeUntil_ = 0;      // when the notice over the picture goes (0: none)
 };
 
 int WindowHost::run(const GameFunction& game) {
@@ -164,6 +178,11 @@ int WindowHost::run(const GameFunction& game) {
 
   while (!runIsOver()) {
     if (wait_.takeWake()) takeGameNews();
+    if (noticeUntil_ && SDL_GetTicks64() >= noticeUntil_) {
+      noticeUntil_ = 0;
+      display_.setBriefLine("");
+      dirty_ = true;
+    }
     presentIfChanged();
     // The display's events after the present: whatever it read while
     // presenting is taken before the loop sleeps.
@@ -205,6 +224,10 @@ int WindowHost::sleepLimitMs() const {
   if (gamepads_.any()) limit = kPadWaitMs;
   else if (SDL_GetTicks64() - lastDisplayInput_ < kSettleMs) limit = kSettleWaitMs;
   if (!wait_.ownSleep()) limit = std::min(limit, kSdlWaitMs);
+  if (noticeUntil_) {
+    const Uint64 now = SDL_GetTicks64();
+    limit = std::min<Uint64>(static_cast<Uint64>(limit), noticeUntil_ > now ? noticeUntil_ - now : 0);
+  }
   if (const auto deadline = repeat_.deadline()) {
     const Uint64 now = SDL_GetTicks64();
     limit = std::min<Uint64>(static_cast<Uint64>(limit), *deadline > now ? *deadline - now : 0);
@@ -233,6 +256,7 @@ void WindowHost::presentIfChanged() {
     WindowFrame frame;
     frame.pixels = display_.readBack(frame.width, frame.height);
     frame.ending = hinted_;
+    if (const char* title = SDL_GetWindowTitle(display_.window())) frame.title = title;
     probe_.presented(frame);
   }
 }
@@ -332,7 +356,13 @@ void WindowHost::handleText(const char* text) {
 
 void WindowHost::follow(const Handled& handled, int id) {
   if (handled.repeat && id >= 0) repeat_.hold(id, *handled.repeat, SDL_GetTicks64());
-  if (!handled.said.empty()) std::cerr << "ramp-rider: " << handled.said << '\n';
+  if (!handled.said.empty()) {
+    // On standard error once for each change ("there is no sound device" once),
+    // and over the picture every time.
+    if (handled.changed || handled.said != lastSaid_) std::cerr << "ramp-rider: " << handled.said << '\n';
+    lastSaid_ = handled.said;
+    notify(handled.said);
+  }
   if (handled.hostAction == Action::fullscreen) {
     display_.toggleFullscreen();
     dirty_ = true;
@@ -347,7 +377,10 @@ void WindowHost::showControls() {
   if (controls.paused()) repeat_.stop();
   if (audio_) audio_->setMuted(!controls.soundOn());
   display_.setOverlay(controls.pausedLine());
-  display_.setTitleHint(controls.titleHint());
+  // The player's mute lasts: the title says so beside the pause or the speed.
+  std::string title = controls.titleHint();
+  if (controls.muted() && audio_ && !hinted_) title += title.empty() ? "sound off" : ", sound off";
+  display_.setTitleHint(title);
   dirty_ = true;
 }
 
@@ -356,11 +389,17 @@ void WindowHost::saveScreenshot() {
   const std::string error = writePng(path.string(), picture_);
   if (!error.empty()) {
     std::cerr << "ramp-rider: " << error << '\n';
+    notify("screenshot not saved");
     return;
   }
-  std::error_code ignored;
-  const std::filesystem::path shown = std::filesystem::absolute(path, ignored);
-  std::cerr << "ramp-rider: screenshot written to " << (shown.empty() ? path : shown).string() << '\n';
+  std::cerr << "ramp-rider: screenshot written to " << shownPath(path).string() << '\n';
+  notify("screenshot saved");
+}
+
+void WindowHost::notify(const std::string& text) {
+  display_.setBriefLine(text);
+  noticeUntil_ = SDL_GetTicks64() + kNoticeMs;
+  dirty_ = true;
 }
 
 }  // namespace
@@ -368,7 +407,7 @@ void WindowHost::saveScreenshot() {
 bool displayAvailable() {
   if (!displayNamed() || !waylandStartProblem().empty()) return false;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (initVideo() != 0) return false;
   const bool displays = SDL_GetNumVideoDisplays() > 0 && !invisibleDriver();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return displays;

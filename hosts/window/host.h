@@ -3,6 +3,7 @@
 // and the window's own commands (full screen, mute, screenshots).
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "run/run_options.h"
@@ -21,6 +22,7 @@ struct WindowFrame {
   int width = 0;
   int height = 0;
   bool ending = false;  // the game has ended; the window waits for a key or its close button
+  std::string title;    // the window's title
 };
 struct WindowProbe {
   // Runs on the window's thread after each present (it may push SDL events).

@@ -15,4 +15,10 @@ std::filesystem::path nextScreenshotPath(const std::filesystem::path& dir) {
   }
 }
 
+std::filesystem::path shownPath(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::path whole = std::filesystem::absolute(path, error);
+  return (error || whole.empty() ? path : whole).lexically_normal();
+}
+
 }  // namespace rr

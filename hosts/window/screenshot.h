@@ -7,4 +7,8 @@ namespace rr {
 // The first of ramp-rider-001.png, ramp-rider-002.png, ... not yet in `dir`.
 std::filesystem::path nextScreenshotPath(const std::filesystem::path& dir);
 
+// `path` as a player finds it: whole, from the root, without "." or ".." steps
+// (`path` itself when the current folder cannot be named).
+std::filesystem::path shownPath(const std::filesystem::path& path);
+
 }  // namespace rr

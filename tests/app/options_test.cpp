@@ -163,6 +163,13 @@ TEST(CommandLine, ErrorTextNamesTheProgramAndGivesTheUsage) {
   EXPECT_EQ(kBadCommandLine, 2);
 }
 
+// A word with a line break or an escape in it is shown in the one line of
+// the refusal, not obeyed by the terminal.
+TEST(CommandLine, ControlCharactersInAWordAreShownEscaped) {
+  const CommandLine cl = parseCommandLine({"--a\nb\x1b[2J\t"});
+  EXPECT_EQ(commandLineErrorText(cl), "ramp-rider: unknown option '--a\\nb\\x1b[2J\\t'\n" + usageLine() + "\n");
+}
+
 // Every option is understood under the name the table gives it, and shown in
 // the help, the usage or the manual page under that name.
 TEST(OptionTable, EveryOptionIsReadAndDocumentedUnderItsName) {

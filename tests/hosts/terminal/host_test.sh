@@ -99,10 +99,11 @@ not_a_terminal)
   ;;
 
 too_small)
-  start 100 30
+  start 79 30
   wait_for "the game to end" ended
   expect_status 2
-  grep -q 'the terminal is 100 x 30 characters; the game needs at least 160 x 50' "$work/err" || fail "no message about the size"
+  grep -q '^ramp-rider: the terminal is 79 x 30 characters; the game needs at least 80 x 24' "$work/err" || fail "no message about the size"
+  [ "$(wc -l <"$work/err")" = 1 ] || fail "more than one line about the size"
   [ -f "$work/trace" ] && fail "started a trace anyway"
   expect_restored
   ;;
@@ -173,8 +174,12 @@ suspend_resize_break)
   [ "$(flag alternate_on)" = 1 ] || fail "not back on the alternate screen"
   tm resize-window -t rr -x 330 -y 110
   wait_for "half blocks at the larger size" half_blocks
+  tm resize-window -t rr -x 80 -y 23
+  wait_for "the request to enlarge" pane_has 'Please make the terminal larger: at least 80 x 24 (now 80 x 23)'
   tm resize-window -t rr -x 100 -y 30
-  wait_for "the request to enlarge" pane_has 'Please make the terminal larger: at least 160 x 50 (now 100 x 30)'
+  # Pooled at 100 x 30, the title's text is written in letters.
+  wait_for "the title in letters at 100 x 30" pane_has 'RAMP-RIDER'
+  pane_has 'Please make' && fail "the request to enlarge stayed at 100 x 30"
   tm resize-window -t rr -x 170 -y 60
   wait_for "braille again" braille
   tm send-keys -t rr Space
@@ -189,6 +194,29 @@ suspend_resize_break)
   expect_status 0
   expect_restored
   grep -q 'ramp-rider: \*Break\*' "$work/err" || fail "no break report on standard error"
+  ;;
+
+riding_80x24|riding_120x40|riding_160x50)
+  # A replay takes the rider to the top road and breaks there: the final
+  # picture stays until a key, with the roads, the ramp and the rider on it.
+  size=${case_name#riding_}
+  printf '0 space\n0 space\n0 6\n96 6\n192 6\n288 6\n2760 break\n' >"$work/ride.keys"
+  start "${size%x*}" "${size#*x}" "--replay $work/ride.keys"
+  wait_for "the held picture" pane_has 'Press a key to leave'
+  grep -q 'drawing in braille' "$work/err" || fail "the characters were not announced: $(cat "$work/err")"
+  pane_colours >"$work/pane"
+  python3 "$(dirname "$0")/pane_check.py" "$work/pane" || fail "the riding picture lacks something"
+  # Pooled, the break's report is written in letters; every pixel shown, in dots.
+  if [ "$size" = 160x50 ]; then
+    pane_has 'Break' && fail "letters where every pixel shows"
+  else
+    pane_has '\*Break\*' || fail "the report not written in letters"
+  fi
+  [ -n "${RR_PANE_DIR:-}" ] && { pane >"$RR_PANE_DIR/$size.txt"; cp "$work/pane" "$RR_PANE_DIR/$size.ans"; }
+  tm send-keys -t rr x
+  wait_for "the game to end" ended
+  expect_status 0
+  expect_restored
   ;;
 
 demo_win)
@@ -263,7 +291,7 @@ too_small_pauses)
   wait_for "the course" course_shown
   tm send-keys -t rr 6
   sleep 0.3
-  tm resize-window -t rr -x 100 -y 30
+  tm resize-window -t rr -x 79 -y 30
   wait_for "the request to enlarge" pane_has 'Please make the terminal larger'
   sleep 3
   tm resize-window -t rr -x 330 -y 110

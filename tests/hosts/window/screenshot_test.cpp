@@ -22,5 +22,12 @@ TEST(WindowScreenshot, NextFreeNumber) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(WindowScreenshot, ShownFromTheRootWithoutDotSteps) {
+  const auto cwd = std::filesystem::current_path();
+  EXPECT_EQ(shownPath("./ramp-rider-001.png"), cwd / "ramp-rider-001.png");
+  EXPECT_EQ(shownPath("shots/../ramp-rider-002.png"), cwd / "ramp-rider-002.png");
+  EXPECT_EQ(shownPath("/tmp/./a/../b.png"), std::filesystem::path("/tmp/b.png"));
+}
+
 }  // namespace
 }  // namespace rr

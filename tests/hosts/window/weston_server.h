@@ -43,12 +43,10 @@ class Weston {
       const std::string backendArg =
           std::string("--backend=") + (backend == Backend::x11 ? "x11-backend.so" : "headless-backend.so");
       const std::string socketArg = "--socket=" + socket_;
-      if (extra.empty())
-        ::execlp("weston", "weston", backendArg.c_str(), socketArg.c_str(), "--no-config", "--idle-time=0",
-                 static_cast<char*>(nullptr));
-      else
-        ::execlp("weston", "weston", backendArg.c_str(), socketArg.c_str(), "--no-config", "--idle-time=0",
-                 extra.c_str(), static_cast<char*>(nullptr));
+      // An output with room for a 960 x 720 window below the compositor's panel.
+      const char* args[] = {"weston", backendArg.c_str(), socketArg.c_str(), "--no-config", "--idle-time=0",
+                            "--width=1024", "--height=800", extra.empty() ? nullptr : extra.c_str(), nullptr};
+      ::execvp("weston", const_cast<char* const*>(args));
       ::_exit(127);
     }
     // The socket appears once weston listens; a hang guard only.

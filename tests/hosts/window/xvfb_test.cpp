@@ -29,6 +29,7 @@
 #include "hosts/headless/host.h"
 #include "machine/program.h"
 #include "hosts/window/host.h"
+#include "machine/monitor_colours.h"
 #include "present/picture_layout.h"
 
 // SDL's D-Bus connection (screensaver and input-method services) leaves a
@@ -371,6 +372,7 @@ TEST_F(WindowXvfb, CloseButtonStopsARunningGameAndScreenshotsAreWritten) {
   std::filesystem::current_path(dir);
   options_.writes.screenshotPath = (dir / "last.png").string();
   bool closed = false;
+  ::testing::internal::CaptureStderr();
   const int status = run(
       [](Platform& p) {
         drawSomething(p);
@@ -386,12 +388,118 @@ TEST_F(WindowXvfb, CloseButtonStopsARunningGameAndScreenshotsAreWritten) {
         }
       });
   std::filesystem::current_path(cwd);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(closed);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(lastLine(trace_).substr(lastLine(trace_).find(' ') + 1), "end closed");
+  // Each named as a player finds it, from the root, with no "." step.
+  for (const char* name : {"ramp-rider-001.png", "ramp-rider-002.png"})
+    EXPECT_NE(errors.find("ramp-rider: screenshot written to " + (dir / name).string() + "\n"), std::string::npos)
+        << errors;
   for (const char* name : {"ramp-rider-001.png", "ramp-rider-002.png", "last.png"})
     EXPECT_TRUE(std::filesystem::exists(dir / name) && std::filesystem::file_size(dir / name) > 100) << name;
   std::filesystem::remove_all(dir);
+}
+
+// Pixels of the monitor's brightest colour in rows [top, bottom) of the picture, as fractions of its height.
+int inkIn(const WindowFrame& frame, const Palette& palette, double top, double bottom) {
+  const PixelRect r = layoutPicture(frame.width, frame.height, false, false).picture;
+  int count = 0;
+  for (int y = r.y + static_cast<int>(top * r.h); y < r.y + static_cast<int>(bottom * r.h); ++y)
+    for (int x = r.x; x < r.x + r.w; ++x)
+      count += frame.pixels[static_cast<std::size_t>(y) * frame.width + x] == packRgb(palette[3]);
+  return count;
+}
+
+void drawAndWait(Platform& p) {
+  drawSomething(p);
+  for (;;) p.speaker.tone(100, 1);
+}
+
+// The sound switched off, a screenshot that could not be saved and the pause
+// show in the window itself (its title, a notice, the banner), all drawn in
+// the amber monitor's colours: nothing white ever reaches it.
+TEST_F(WindowXvfb, NoticesTitleAndBannerShowInTheMonitorsColours) {
+  options_.show.colours = Monitor::amber;
+  options_.show.mute = false;  // SDL's dummy sound device
+  const Palette& amber = paletteOf(Monitor::amber);
+  // F12 writes into a folder that is gone: the screenshot cannot be saved.
+  const auto gone = std::filesystem::temp_directory_path() / ("rr-window-gone-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(gone);
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(gone);
+  std::filesystem::remove(gone);
+  int stage = 0, white = 0;
+  std::vector<std::uint32_t> footBefore;
+  ::testing::internal::CaptureStderr();
+  const int status = run(drawAndWait, [&](const WindowFrame& frame) {
+    for (const std::uint32_t pixel : frame.pixels) white += pixel == 0xFFFFFF;
+    bool exact = false;
+    if (blank(sampleRaster(frame, exact))) return;
+    const int foot = inkIn(frame, amber, 0.75, 1.0);
+    switch (stage) {
+      case 0: pushKey(SDLK_m, KMOD_LCTRL, nullptr), stage = 1; break;
+      case 1:
+        if (foot == 0 || frame.title != "RAMP-RIDER: sound off") break;
+        footBefore = frame.pixels;
+        pushKey(SDLK_F12, KMOD_NONE, nullptr);
+        stage = 2;
+        break;
+      case 2:  // another notice in the same place
+        if (foot == 0 || frame.pixels == footBefore) break;
+        pushKey(SDLK_p, KMOD_NONE, "p");
+        stage = 3;
+        break;
+      case 3:
+        if (inkIn(frame, amber, 0.4, 0.6) == 0 || frame.title != "RAMP-RIDER: paused, sound off") break;
+        stage = 4;
+        pushWindowClose();
+        break;
+      default: break;
+    }
+    if (stage < 4) test::pushExposed();
+  });
+  std::filesystem::current_path(cwd);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(stage, 4) << errors;
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(white, 0) << "white pixels on the amber monitor";
+  EXPECT_NE(errors.find("ramp-rider: sound off\n"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("ramp-rider: ./ramp-rider-001.png"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("screenshot written"), std::string::npos) << errors;
+}
+
+// Without a sound device the mute key says so once on standard error, and
+// each time in the window.
+TEST_F(WindowXvfb, NoSoundDeviceIsSaidOnce) {
+  for (const bool mutedAtStart : {false, true}) {
+    SCOPED_TRACE(mutedAtStart);
+    options_.show.mute = mutedAtStart;
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    // Pressed, shown; gone again, pressed again, shown: closed.
+    int stage = 0;
+    ::testing::internal::CaptureStderr();
+    const int status = run(drawAndWait, [&](const WindowFrame& frame) {
+      bool exact = false;
+      if (blank(sampleRaster(frame, exact))) return;
+      const bool shown = inkIn(frame, kPalette, 0.75, 1.0) > 0;
+      if (stage == 0 || (stage == 2 && !shown)) pushKey(SDLK_m, KMOD_LCTRL, nullptr), ++stage;
+      else if ((stage == 1 || stage == 3) && shown) ++stage;
+      if (stage == 4) pushWindowClose(), stage = 5;
+      if (stage < 5) test::pushExposed();
+    });
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(stage, 5) << "the notice did not show for each press";
+    const auto count = [&](const std::string& what) {
+      int n = 0;
+      for (std::size_t at = errors.find(what); at != std::string::npos; at = errors.find(what, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_EQ(count("no audio device"), mutedAtStart ? 0 : 1) << errors;  // the opening's own line
+    EXPECT_EQ(count("there is no sound device"), 1) << errors;
+  }
 }
 
 }  // namespace

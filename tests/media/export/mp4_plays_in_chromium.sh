@@ -12,18 +12,23 @@ trap 'rm -rf "$work"' EXIT
 "$exe" --headless --demo --stop-at 3000 --video "$work/clip.mp4" || { echo "FAIL: the export failed"; exit 1; }
 
 # The page's load event, after which Chromium dumps the page, is held back by
-# an image that a small local server answers only after the clip has had time
-# to play (about 5 s).
+# an image that a small local server answers only once the page reports that
+# the clip ended or failed (a loaded machine plays it late, never wrongly);
+# 100 s is only a guard against a page that never reports.
 python3 - "$work/port" <<'PY' &
-import http.server, sys, time
-class Slow(http.server.BaseHTTPRequestHandler):
+import http.server, sys, threading
+settled = threading.Event()
+class Hold(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
-        time.sleep(9)
+        if self.path == "/settled":
+            settled.set()
+        else:
+            settled.wait(100)
         self.send_response(204)
         self.end_headers()
     def log_message(self, *args):
         pass
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Slow)
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Hold)
 with open(sys.argv[1] + ".part", "w") as f:
     f.write(str(server.server_address[1]))
 import os; os.rename(sys.argv[1] + ".part", sys.argv[1])
@@ -42,10 +47,11 @@ cat >"$work/page.html" <<'HTML'
 <script>
   const clip = document.getElementById('clip'), state = document.getElementById('state');
   const say = (text) => { state.textContent = text; };
+  const settle = (text) => { say(text); fetch('http://127.0.0.1:PORT/settled', { mode: 'no-cors' }).catch(() => {}); };
   clip.addEventListener('loadedmetadata', () => say('loaded ' + clip.videoWidth + 'x' + clip.videoHeight + ' ' + clip.duration.toFixed(2)));
-  clip.addEventListener('ended', () => say('ended ' + clip.videoWidth + 'x' + clip.videoHeight + ' ' + clip.currentTime.toFixed(2)));
-  clip.addEventListener('error', () => say('error ' + (clip.error ? clip.error.code + ' ' + clip.error.message : '')));
-  clip.play().catch((e) => say('play refused: ' + e));
+  clip.addEventListener('ended', () => settle('ended ' + clip.videoWidth + 'x' + clip.videoHeight + ' ' + clip.currentTime.toFixed(2)));
+  clip.addEventListener('error', () => settle('error ' + (clip.error ? clip.error.code + ' ' + clip.error.message : '')));
+  clip.play().catch((e) => settle('play refused: ' + e));
 </script>
 </body></html>
 HTML
@@ -53,7 +59,7 @@ sed -i "s/PORT/$port/" "$work/page.html"
 
 dom=$("$browser" --headless --no-sandbox --disable-gpu --disable-dev-shm-usage --no-first-run \
   --user-data-dir="$work/profile" --autoplay-policy=no-user-gesture-required --allow-file-access-from-files \
-  --timeout=30000 --dump-dom "file://$work/page.html" 2>"$work/browser.log")
+  --dump-dom "file://$work/page.html" 2>"$work/browser.log")
 state=$(printf '%s' "$dom" | sed -n 's/.*<pre id="state">\([^<]*\)<\/pre>.*/\1/p')
 echo "chromium: $state"
 # 3000 units are 5.149 s: 309 frames at 60 a second, 5.15 s.

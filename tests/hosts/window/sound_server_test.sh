@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The window's sound through a real sound server: a PulseAudio server of the
+# test's own (a private folder, one null sink) reached by SDL's PulseAudio
+# driver, its sink's monitor recorded with parec. The demo's sound reaches the
+# sink; muted, nothing does; the server going away mid-game leaves one line,
+# and the game goes on silent and ends in order.
+set -u
+exe=$1
+. "$(dirname "$0")/xvfb.sh"
+skip_without Xvfb xdotool pulseaudio parec python3
+work=$(mktemp -d)
+server=""
+recorder=""
+start_xvfb "kill \$recorder \$server 2>/dev/null; rm -rf '$work'"
+export PULSE_RUNTIME_PATH=$work PULSE_STATE_PATH=$work HOME=$work XDG_RUNTIME_DIR=$work
+export PULSE_SERVER=unix:$work/native SDL_AUDIODRIVER=pulseaudio
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+start_server() {
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=file:"$work/server.log" \
+    -L "module-native-protocol-unix socket=$work/native auth-anonymous=1" \
+    -L "module-null-sink sink_name=rr_sink rate=48000 channels=1" &
+  server=$!
+  for _ in $(seq 300); do [ -S "$work/native" ] && return; sleep 0.1; done
+  echo "PulseAudio did not start: $(cat "$work/server.log")"
+  exit 1
+}
+
+# The largest sample the sink's monitor took while the game ran $1 seconds with options $2...
+loudest() {
+  local seconds=$1
+  shift
+  parec --device=rr_sink.monitor --format=float32le --rate=48000 --channels=1 --raw >"$work/sink.raw" &
+  recorder=$!
+  "$exe" --window --demo --trace "$work/trace" "$@" 2>"$work/stderr" &
+  local game=$!
+  [ -n "$(find_window $game)" ] || fail "no window; the game $(no_window_report $game "$work/stderr")"
+  sleep "$seconds"
+  kill -INT "$game"
+  wait "$game"
+  echo "$?" >"$work/status"
+  kill "$recorder"
+  wait "$recorder" 2>/dev/null
+  python3 -c 'import array,sys; a=array.array("f"); a.frombytes(open(sys.argv[1],"rb").read()[:(__import__("os").path.getsize(sys.argv[1])//4)*4]); print("%.3f" % max(abs(x) for x in a) if a else "-1")' "$work/sink.raw"
+}
+
+start_server
+level=$(loudest 6)
+[ "$(cat "$work/status")" = 130 ] || fail "playing: status $(cat "$work/status"): $(cat "$work/stderr")"
+python3 -c "import sys; sys.exit(0 if float('$level') > 0.05 else 1)" || fail "the demo's sound did not reach the sink (loudest $level)"
+[ -s "$work/stderr" ] && fail "playing said: $(cat "$work/stderr")"
+
+level=$(loudest 4 --mute)
+python3 -c "import sys; sys.exit(0 if float('$level') == 0 else 1)" || fail "muted, the sink still took sound (loudest $level)"
+
+# The server goes away mid-game.
+"$exe" --window --demo --record "$work/game.keys" --trace "$work/trace" 2>"$work/stderr" &
+game=$!
+[ -n "$(find_window $game)" ] || fail "no window; the game $(no_window_report $game "$work/stderr")"
+kill "$server"
+wait "$server" 2>/dev/null
+for _ in $(seq 100); do grep -q . "$work/stderr" && break; sleep 0.1; done
+kill -0 "$game" 2>/dev/null || fail "the game ended with the server"
+kill -INT "$game"
+wait "$game"
+status=$?
+[ "$status" = 130 ] || fail "server gone: status $status: $(cat "$work/stderr")"
+[ "$(cat "$work/stderr")" = "ramp-rider: audio device lost; playing on without sound" ] ||
+  fail "server gone: expected one line saying the sound is lost, got: $(cat "$work/stderr")"
+tail -n 1 "$work/trace" | grep -q ' end closed$' || fail "server gone: no end line in the trace"
+[ -f "$work/game.keys" ] || fail "server gone: no recording"
+
+[ "$failures" -eq 0 ] && echo "the sound reaches a real server, and its loss is said once"
+[ "$failures" -eq 0 ]

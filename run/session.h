@@ -1,7 +1,8 @@
 #pragma once
 // One run of the game on any host: its inputs (a key script, a replay, the
 // demo's title keys, the recorder), its outputs (the trace and its end line,
-// the screenshot, the recording, the reports on standard error), the exit
+// the screenshot, the recording, the video and the sound, the reports on
+// standard error; listed and checked once in run/run_files.h), the exit
 // status, and the rules that hold in every host: a burst of three breaks
 // leaves at once, a replay ends where its script is over, and a fatal
 // error's or the break's report stays on screen until a key. The player's
@@ -14,10 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "media/export/run_exporter.h"
 #include "media/key_recorder.h"
 #include "media/output_file.h"
 #include "run/host.h"
-#include "run/host_options.h"
+#include "run/run_options.h"
 #include "machine/program.h"
 #include "run/real_clock.h"
 #include "run/break_burst.h"
@@ -31,7 +33,7 @@ class Session {
   // Shown while a report is held on screen.
   static constexpr const char* kHint = "Press a key to leave";
 
-  Session(const HostOptions& options, Host& host);
+  Session(const RunOptions& options, Host& host);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -77,7 +79,7 @@ class Session {
   const Outcome& outcome() const { return outcome_; }
 
  private:
-  bool replaying() const { return !options_.replayPath.empty(); }
+  bool replaying() const { return !options_.reads.replayPath.empty(); }
   // At the start of every wait of the game.
   void beforeWait();
   void publish();
@@ -98,7 +100,7 @@ class Session {
     }
   };
 
-  HostOptions options_;
+  RunOptions options_;
   Host& host_;
   Controls controls_;
   std::vector<RunObserver*> observers_;  // the host first
@@ -109,6 +111,7 @@ class Session {
   std::unique_ptr<OutputFile> traceFile_;
   std::unique_ptr<Trace> trace_;
   KeyRecorder recorder_;
+  std::unique_ptr<RunExporter> exporter_;  // a video or sound file of the run
   Outcome outcome_{Outcome::Kind::closed, {}, {}};
   std::uint64_t shownGeneration_ = ~std::uint64_t{0};
   std::string outputErrors_;  // one line each, shown by finish()

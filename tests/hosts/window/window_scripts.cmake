@@ -16,3 +16,7 @@ add_test(NAME window_display_loss
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/display_loss_test.sh $<TARGET_FILE:ramp-rider>)
 set_tests_properties(window_display_loss PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 
+# The sound through a PulseAudio server of the test's own.
+add_test(NAME window_sound_server
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/sound_server_test.sh $<TARGET_FILE:ramp-rider>)
+set_tests_properties(window_sound_server PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)

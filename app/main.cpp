@@ -1,5 +1,8 @@
 // ramp-rider: chooses a host from the command line and runs the game on it.
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -13,6 +16,14 @@
 #include "hosts/window/host.h"
 #include "hosts/terminal/host.h"
 #include "rr_version.h"
+#include "sys/write_all.h"
+
+#ifndef RR_HAS_WINDOW
+#define RR_HAS_WINDOW 0
+#endif
+#ifndef RR_HAS_TERMINAL
+#define RR_HAS_TERMINAL 0
+#endif
 
 namespace {
 
@@ -21,14 +32,43 @@ namespace {
 // change a scripted run.
 std::string applySettings(rr::CommandLine& cl, const std::vector<std::string>& args) {
   const bool given = !cl.configPath.empty();
-  if (!given && !cl.printConfig && cl.host.mode == rr::HostOptions::Mode::headless) return {};
+  if (!given && !cl.printConfig && cl.host.mode == rr::RunOptions::Mode::headless) return {};
   const std::filesystem::path path =
       given ? std::filesystem::path(cl.configPath) : rr::defaultSettingsPath([](const char* name) { return std::getenv(name); });
   if (path.empty()) return {};
-  rr::HostOptions fromFile;
+  rr::RunOptions fromFile;
   if (std::string error = rr::readSettingsFile(path, given, fromFile); !error.empty()) return error;
   cl = rr::parseCommandLine(args, fromFile);
+  // A file that was there is one of the run's inputs: no output may land on it.
+  std::error_code ignored;
+  if (cl.error.empty() && std::filesystem::exists(path, ignored)) cl.host.reads.settingsPath = path.string();
   return cl.error;
+}
+
+// What a text for standard output became: 0, or 2 with the reason (a full
+// disk, a closed pipe) on standard error.
+int printed(const std::string& text, const char* what) {
+  if (const int error = rr::writeAll(STDOUT_FILENO, text.data(), text.size())) {
+    std::cerr << "ramp-rider: cannot write " << what << " to standard output: " << std::strerror(error) << '\n';
+    return 2;
+  }
+  return 0;
+}
+
+// No mode given: the window where there is a display, else the terminal,
+// each only if this build has it; a fallback is announced only when it runs.
+int runWhereItCan(const rr::RunOptions& options, const rr::GameFunction& game) {
+  constexpr bool hasWindow = RR_HAS_WINDOW, hasTerminal = RR_HAS_TERMINAL;
+  if (hasWindow && rr::displayAvailable()) return rr::runWindow(options, game);
+  if (!hasTerminal) {
+    std::cerr << "ramp-rider: this build has no " << (hasWindow ? "terminal mode and there is no display for the window"
+                                                                 : "window or terminal mode")
+              << "; --headless plays a key script\n";
+    return 2;
+  }
+  std::cerr << "ramp-rider: " << (hasWindow ? "no display available" : "this build has no window mode (SDL2 was missing)")
+            << ", playing in the terminal\n";
+  return rr::runTerminal(options, game);
 }
 
 }  // namespace
@@ -40,39 +80,24 @@ int main(int argc, char** argv) {
     std::cerr << rr::commandLineErrorText(cl);
     return rr::kBadCommandLine;
   }
-  if (cl.help) {
-    std::cout << rr::helpText();
-    return 0;
-  }
-  if (cl.version) {
-    std::cout << "ramp-rider " RR_VERSION_TEXT "\n";
-    return 0;
-  }
+  if (cl.help) return printed(rr::helpText(), "the help");
+  if (cl.version) return printed("ramp-rider " RR_VERSION_TEXT "\n", "the version");
   if (const std::string error = applySettings(cl, args); !error.empty()) {
     std::cerr << "ramp-rider: " << error << '\n';
     return rr::kBadCommandLine;
   }
-  if (cl.printConfig) {
-    std::cout << rr::writeSettings(cl.host) << std::flush;
-    if (!std::cout) {
-      std::cerr << "ramp-rider: cannot write the settings to standard output\n";
-      return 2;
-    }
-    return 0;
-  }
-  const rr::HostOptions& options = cl.host;
-  const rr::GameFunction game = rr::gameFor(options.demo);
+  if (cl.printConfig) return printed(rr::writeSettings(cl.host), "the settings");
+  const rr::RunOptions& options = cl.host;
+  const rr::GameFunction game = rr::gameFor(options.reads.demo);
   switch (options.mode) {
-    case rr::HostOptions::Mode::headless:
+    case rr::RunOptions::Mode::headless:
       return rr::runHeadless(options, game, std::cerr);
-    case rr::HostOptions::Mode::terminal:
+    case rr::RunOptions::Mode::terminal:
       return rr::runTerminal(options, game);
-    case rr::HostOptions::Mode::window:
+    case rr::RunOptions::Mode::window:
       return rr::runWindow(options, game);
-    case rr::HostOptions::Mode::automatic:
-      if (rr::displayAvailable()) return rr::runWindow(options, game);
-      std::cerr << "ramp-rider: no display available, playing in the terminal\n";
-      return rr::runTerminal(options, game);
+    case rr::RunOptions::Mode::automatic:
+      return runWhereItCan(options, game);
   }
   return 2;
 }

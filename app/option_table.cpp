@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -14,7 +15,8 @@
 
 #include "machine/clock.h"
 #include "machine/virtual_clock.h"
-#include "run/host_options.h"
+#include "media/export/export_request.h"
+#include "run/run_options.h"
 #include "run/speeds.h"
 
 namespace rr {
@@ -44,7 +46,7 @@ constexpr std::array kOptions{
               .modes = inHeadless, .elsewhere = "use --replay to play a script back", .neededInMode = true},
     OptionDoc{.id = OptionId::stopAt, .group = G::option, .name = "--stop-at", .valueName = "UNITS",
               .help = "end the run when this many tone units have passed",
-              .more = "A tone unit is 2048 / 1193180 s.", .modes = inHeadless},
+              .more = "A tone unit is 2048 / 1193180 s.", .modes = inHeadless, .low = 0, .high = kMaxToneUnits},
     OptionDoc{.id = OptionId::trace, .group = G::option, .name = "--trace", .valueName = "FILE",
               .help = "write one line per service call to FILE (- for standard output)"},
     OptionDoc{.id = OptionId::screenshot, .group = G::option, .name = "--screenshot", .valueName = "FILE",
@@ -67,19 +69,22 @@ constexpr std::array kOptions{
     OptionDoc{.id = OptionId::audio, .group = G::option, .name = "--audio", .valueName = "FILE.wav",
               .help = "write the run's sound as a WAV file (32-bit float samples)", .modes = inHeadless},
     OptionDoc{.id = OptionId::videoScale, .group = G::option, .name = "--video-scale", .valueName = "N",
-              .help = "a .gif video's pixels a raster pixel, 1 to 8 (default 2: 640 x 400)", .modes = inHeadless},
+              .help = "a .gif video's pixels a raster pixel, {range} (default 2: 640 x 400)", .modes = inHeadless,
+              .low = 1, .high = kGifMaxScale},
     OptionDoc{.id = OptionId::videoFps, .group = G::option, .name = "--video-fps", .valueName = "N",
-              .help = "a .gif video's frames a second, 1 to 50 (default 30)", .modes = inHeadless},
+              .help = "a .gif video's frames a second, {range} (default 30)", .modes = inHeadless, .low = 1,
+              .high = kGifMaxFps},
     OptionDoc{.id = OptionId::videoFrom, .group = G::option, .name = "--video-from", .valueName = "UNITS",
-              .help = "start the video and the sound this many tone units into the run", .modes = inHeadless},
+              .help = "start the video and the sound this many tone units into the run", .modes = inHeadless,
+              .low = 0, .high = kMaxToneUnits},
     OptionDoc{.id = OptionId::mute, .group = G::option, .name = "--mute", .help = "no sound (the timing stays the same)",
               .modes = inRealtime},
     OptionDoc{.id = OptionId::fullscreen, .group = G::option, .name = "--fullscreen",
               .help = "start in borderless full screen", .modes = inWindow},
     OptionDoc{.id = OptionId::scale, .group = G::option, .name = "--scale", .valueName = "N",
-              .help = "start with a window N times the picture",
+              .help = "start with a window N times the picture ({range})",
               .more = "Without it the window takes the largest whole multiple that fits the display.",
-              .modes = inWindow},
+              .modes = inWindow, .low = 1, .high = Presentation::kMaxScale},
     OptionDoc{.id = OptionId::squarePixels, .group = G::option, .name = "--square-pixels",
               .help = "show square pixels (8:5) instead of the original 4:3 picture", .modes = inWindow},
     OptionDoc{.id = OptionId::integerScale, .group = G::option, .name = "--integer-scale",
@@ -212,9 +217,10 @@ std::string helpLine(const OptionDoc& o) {
   std::string text;
   if (o.group == G::option && o.modes != inEveryMode) text = modeNames(o.modes) + ": ";
   text += o.help;
+  if (const auto at = text.find("{range}"); at != std::string::npos)
+    text.replace(at, 7, std::to_string(o.low) + " to " + std::to_string(o.high));
   if (o.id == OptionId::stopAt) text += " (" + stopAtDefault() + ")";
   if (o.id == OptionId::speed) text += " " + speedChoices();
-  if (o.id == OptionId::scale) text += " (" + kScaleRange.text() + ")";
   return text;
 }
 
@@ -299,6 +305,24 @@ std::string synopsis(std::string_view line) {
 }  // namespace
 
 std::span<const OptionDoc> optionTable() { return kOptions; }
+
+std::optional<std::int64_t> wholeNumberIn(const OptionDoc& option, const std::string& value) {
+  std::int64_t number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (value.empty() || error != std::errc{} || end != value.data() + value.size()) return std::nullopt;
+  if (number < option.low || number > option.high) return std::nullopt;
+  return number;
+}
+
+std::string rangeProblem(const OptionDoc& option, const std::string& what, const std::string& value) {
+  const bool units = option.valueName == "UNITS";
+  const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+  if (units && digits)  // a whole number, only too large
+    return what + ": '" + value + "' is above the limit of " + std::to_string(option.high) + " tone units";
+  if (units) return what + ": '" + value + "' is not a whole number of tone units";
+  return what + ": '" + value + "' is not a whole number from " + std::to_string(option.low) + " to " +
+         std::to_string(option.high);
+}
 std::span<const OptionConflict> optionConflicts() { return kConflicts; }
 std::span<const KeyDoc> keyTable() { return kKeys; }
 std::span<const StatusDoc> statusTable() { return makeStatuses(); }

@@ -4,6 +4,7 @@
 // so none of them can tell a different story.
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,7 +43,16 @@ struct OptionDoc {
   unsigned modes = inEveryMode;
   std::string_view elsewhere{};  // what to use instead outside its modes, or empty
   bool neededInMode = false;   // its mode cannot run without it (unless --demo)
+  // A whole-number option's values, low to high (none when high < low); the
+  // command line, the settings file and "{range}" in the help read them here.
+  std::int64_t low = 0, high = -1;
 };
+
+// "'V' is not a whole number from 1 to 16" and the like, for a value of a
+// whole-number option outside its range (`what` names where: "--scale").
+std::string rangeProblem(const OptionDoc& option, const std::string& what, const std::string& value);
+// Reads a whole-number option's value within its range.
+std::optional<std::int64_t> wholeNumberIn(const OptionDoc& option, const std::string& value);
 
 // Two options that cannot be used together.
 struct OptionConflict {

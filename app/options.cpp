@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <optional>
 
 #include "app/option_table.h"
@@ -23,26 +22,21 @@ bool looksLikeOption(const std::string& value) {
   return value.size() > 1 && value[0] == '-' && !std::isdigit(static_cast<unsigned char>(value[1]));
 }
 
-bool parseCount(const std::string& text, long long low, long long high, long long& out) {
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc{} && ptr == text.data() + text.size() && !text.empty() && out >= low && out <= high;
-}
-
-unsigned modeBit(HostOptions::Mode mode) {
+unsigned modeBit(RunOptions::Mode mode) {
   switch (mode) {
-    case HostOptions::Mode::window: return inWindow;
-    case HostOptions::Mode::terminal: return inTerminal;
-    case HostOptions::Mode::headless: return inHeadless;
-    case HostOptions::Mode::automatic: break;
+    case RunOptions::Mode::window: return inWindow;
+    case RunOptions::Mode::terminal: return inTerminal;
+    case RunOptions::Mode::headless: return inHeadless;
+    case RunOptions::Mode::automatic: break;
   }
   return inRealtime;  // a window, else the terminal
 }
 
-HostOptions::Mode modeOf(OptionId id) {
+RunOptions::Mode modeOf(OptionId id) {
   switch (id) {
-    case OptionId::window: return HostOptions::Mode::window;
-    case OptionId::terminal: return HostOptions::Mode::terminal;
-    default: return HostOptions::Mode::headless;
+    case OptionId::window: return RunOptions::Mode::window;
+    case OptionId::terminal: return RunOptions::Mode::terminal;
+    default: return RunOptions::Mode::headless;
   }
 }
 
@@ -58,50 +52,41 @@ std::string modeOptions(unsigned modes) {
 }
 
 // Stores an option's value in the options; answers an error text or "".
-std::string store(OptionId id, const std::string& value, HostOptions& o) {
-  long long number = 0;
+std::string store(OptionId id, const std::string& value, RunOptions& o) {
+  // A whole-number option's value is read within its range from the table.
+  const OptionDoc& doc = optionDoc(id);
+  std::int64_t number = 0;
+  if (doc.high >= doc.low) {
+    const auto read = wholeNumberIn(doc, value);
+    if (!read) return rangeProblem(doc, std::string(doc.name), value);
+    number = *read;
+  }
   switch (id) {
-    case OptionId::keys: o.keysPath = value; break;
-    case OptionId::trace: o.tracePath = value; break;
-    case OptionId::screenshot: o.screenshotPath = value; break;
-    case OptionId::record: o.recordPath = value; break;
-    case OptionId::replay: o.replayPath = value; break;
-    case OptionId::stopAt:
-      if (!parseCount(value, 0, 1LL << 53, number)) return "--stop-at: '" + value + "' is not a whole number of tone units";
-      o.stopAt = number;
-      break;
-    case OptionId::scale:
-      if (!parseCount(value, kScaleRange.low, kScaleRange.high, number))
-        return "--scale: '" + value + "' is not a whole number from " + kScaleRange.text();
-      o.scale = static_cast<int>(number);
-      break;
-    case OptionId::video: o.videoPath = value; break;
-    case OptionId::audio: o.audioPath = value; break;
-    case OptionId::videoScale:
-      if (!parseCount(value, 1, 8, number)) return "--video-scale: '" + value + "' is not a whole number from 1 to 8";
-      o.videoScale = static_cast<int>(number);
-      break;
-    case OptionId::videoFps:
-      if (!parseCount(value, 1, 50, number)) return "--video-fps: '" + value + "' is not a whole number from 1 to 50";
-      o.videoFps = static_cast<int>(number);
-      break;
-    case OptionId::videoFrom:
-      if (!parseCount(value, 0, 1LL << 53, number)) return "--video-from: '" + value + "' is not a whole number of tone units";
-      o.videoFrom = number;
-      break;
-    case OptionId::demo: o.demo = true; break;
-    case OptionId::mute: o.mute = true; break;
-    case OptionId::fullscreen: o.fullscreen = true; break;
-    case OptionId::squarePixels: o.squarePixels = true; break;
-    case OptionId::integerScale: o.integerScale = true; break;
-    case OptionId::scanlines: o.scanlines = true; break;
-    case OptionId::noPauseOnFocusLoss: o.pauseOnFocusLoss = false; break;
+    case OptionId::keys: o.reads.keysPath = value; break;
+    case OptionId::trace: o.writes.tracePath = value; break;
+    case OptionId::screenshot: o.writes.screenshotPath = value; break;
+    case OptionId::record: o.writes.recordPath = value; break;
+    case OptionId::replay: o.reads.replayPath = value; break;
+    case OptionId::stopAt: o.reads.stopAt = number; break;
+    case OptionId::scale: o.show.scale = static_cast<int>(number); break;
+    case OptionId::video: o.writes.exportTo.videoPath = value; break;
+    case OptionId::audio: o.writes.exportTo.audioPath = value; break;
+    case OptionId::videoScale: o.writes.exportTo.videoScale = static_cast<int>(number); break;
+    case OptionId::videoFps: o.writes.exportTo.videoFps = static_cast<int>(number); break;
+    case OptionId::videoFrom: o.writes.exportTo.from = number; break;
+    case OptionId::demo: o.reads.demo = true; break;
+    case OptionId::mute: o.show.mute = true; break;
+    case OptionId::fullscreen: o.show.fullscreen = true; break;
+    case OptionId::squarePixels: o.show.squarePixels = true; break;
+    case OptionId::integerScale: o.show.integerScale = true; break;
+    case OptionId::scanlines: o.show.scanlines = true; break;
+    case OptionId::noPauseOnFocusLoss: o.input.pauseOnFocusLoss = false; break;
     case OptionId::colours:
-      if (const auto monitor = monitorNamed(value)) o.colours = *monitor;
+      if (const auto monitor = monitorNamed(value)) o.show.colours = *monitor;
       else return "--colours: '" + value + "' is not display, green, amber or white";
       break;
     case OptionId::speed:
-      if (const auto speed = speedNamed(value)) o.speed = *speed;
+      if (const auto speed = speedNamed(value)) o.reads.speed = *speed;
       else return "--speed: '" + value + "' is not " + speedChoices();
       break;
     default: break;
@@ -111,7 +96,7 @@ std::string store(OptionId id, const std::string& value, HostOptions& o) {
 
 // Options that do nothing in the chosen mode, a mode without what it needs,
 // and options that contradict each other.
-std::string checkCombination(const std::vector<OptionId>& given, const HostOptions& o) {
+std::string checkCombination(const std::vector<OptionId>& given, const RunOptions& o) {
   auto has = [&](OptionId id) { return std::find(given.begin(), given.end(), id) != given.end(); };
   const unsigned mode = modeBit(o.mode);
   for (const OptionDoc& doc : optionTable()) {
@@ -121,10 +106,10 @@ std::string checkCombination(const std::vector<OptionId>& given, const HostOptio
     return error;
   }
   for (const OptionDoc& doc : optionTable()) {
-    if (!doc.neededInMode || doc.modes != mode || has(doc.id) || o.demo) continue;
+    if (!doc.neededInMode || doc.modes != mode || has(doc.id) || o.reads.demo) continue;
     return modeOptions(mode) + " needs " + std::string(doc.name) + " " + std::string(doc.valueName) + " (or --demo)";
   }
-  if (has(OptionId::speed) && !o.demo && o.replayPath.empty()) return "--speed is for --replay and --demo";
+  if (has(OptionId::speed) && !o.reads.demo && o.reads.replayPath.empty()) return "--speed is for --replay and --demo";
   // The video's own settings mean nothing without a video.
   if ((has(OptionId::videoScale) || has(OptionId::videoFps)) && !has(OptionId::video))
     return "--video-scale and --video-fps need --video FILE.gif";
@@ -138,7 +123,7 @@ std::string checkCombination(const std::vector<OptionId>& given, const HostOptio
 
 }  // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string>& args, const HostOptions& base) {
+CommandLine parseCommandLine(const std::vector<std::string>& args, const RunOptions& base) {
   CommandLine cl;
   cl.host = base;
   std::vector<OptionId> given;
@@ -157,7 +142,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const HostOpt
     }
     given.push_back(doc->id);
     if (doc->group == OptionGroup::mode) {
-      if (cl.host.mode != HostOptions::Mode::automatic) cl.error = name + ": only one mode may be given";
+      if (cl.host.mode != RunOptions::Mode::automatic) cl.error = name + ": only one mode may be given";
       cl.host.mode = modeOf(doc->id);
       continue;
     }
@@ -172,7 +157,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const HostOpt
         break;
       }
       value = args[++i];
-      if (value.empty()) cl.error = name + ": the " + std::string(doc->valueName) + " is empty";
+      if (value.empty())
+        cl.error = name + ": " + (doc->valueName.starts_with("FILE") ? "the file name" : "the value") + " is empty";
       else if (looksLikeOption(value))
         cl.error = wanted + "; '" + value + "' looks like an option (write ./" + value + " for a file of that name)";
       if (!cl.error.empty()) break;

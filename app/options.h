@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "run/host_options.h"
+#include "run/run_options.h"
 
 namespace rr {
 
 struct CommandLine {
-  HostOptions host;
+  RunOptions host;
   bool help = false;
   bool version = false;
   bool printConfig = false;
@@ -17,7 +17,7 @@ struct CommandLine {
 };
 
 // Reads the command line over `base` (the defaults, or the settings file's).
-CommandLine parseCommandLine(const std::vector<std::string>& args, const HostOptions& base = {});
+CommandLine parseCommandLine(const std::vector<std::string>& args, const RunOptions& base = {});
 
 // What a bad command line prints on standard error: "ramp-rider: ERROR" and the usage line.
 std::string commandLineErrorText(const CommandLine& cl);

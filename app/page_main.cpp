@@ -10,7 +10,7 @@ int main() {
     rr::refusePage("ramp-rider: " + cl.error);
     return rr::kBadCommandLine;
   }
-  rr::HostOptions options = cl.host;
+  rr::RunOptions options = cl.host;
   for (;;) {
     rr::runPage(options);
     rr::awaitReplay(options);

@@ -1,6 +1,9 @@
 #include "app/settings.h"
 
+#include "app/option_table.h"
+
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -35,19 +38,19 @@ std::string typeName(toml::node_type type) {
 
 class Reader {
  public:
-  explicit Reader(HostOptions& into) : into_(into) {}
+  explicit Reader(RunOptions& into) : into_(into) {}
 
   void readTop(const toml::table& top) {
     for (auto&& [key, node] : top) {
       const std::string name(key.str());
       line_ = key.source().begin.line;
       if (name == "scale") readScale(node);
-      else if (name == "fullscreen") readFlag(node, name, into_.fullscreen);
-      else if (name == "square_pixels") readFlag(node, name, into_.squarePixels);
-      else if (name == "integer_scale") readFlag(node, name, into_.integerScale);
-      else if (name == "mute") readFlag(node, name, into_.mute);
-      else if (name == "scanlines") readFlag(node, name, into_.scanlines);
-      else if (name == "pause_on_focus_loss") readFlag(node, name, into_.pauseOnFocusLoss);
+      else if (name == "fullscreen") readFlag(node, name, into_.show.fullscreen);
+      else if (name == "square_pixels") readFlag(node, name, into_.show.squarePixels);
+      else if (name == "integer_scale") readFlag(node, name, into_.show.integerScale);
+      else if (name == "mute") readFlag(node, name, into_.show.mute);
+      else if (name == "scanlines") readFlag(node, name, into_.show.scanlines);
+      else if (name == "pause_on_focus_loss") readFlag(node, name, into_.input.pauseOnFocusLoss);
       else if (name == "colours") readColours(node);
       else if (name == "keys") readBindings(node, name, false);
       else if (name == "buttons") readBindings(node, name, true);
@@ -76,14 +79,16 @@ class Reader {
   void readScale(const toml::node& node) {
     if (!expect(node, toml::node_type::integer, "scale")) return;
     const std::int64_t scale = node.as_integer()->get();
-    if (!kScaleRange.holds(scale)) fail("scale", std::to_string(scale) + " is not from " + kScaleRange.text());
-    else into_.scale = static_cast<int>(scale);
+    const OptionDoc& range = optionDoc(OptionId::scale);
+    if (scale < range.low || scale > range.high)
+      fail("scale", std::to_string(scale) + " is not from " + std::to_string(range.low) + " to " + std::to_string(range.high));
+    else into_.show.scale = static_cast<int>(scale);
   }
 
   void readColours(const toml::node& node) {
     if (!expect(node, toml::node_type::string, "colours")) return;
     const std::string& name = node.as_string()->get();
-    if (const auto monitor = monitorNamed(name)) into_.colours = *monitor;
+    if (const auto monitor = monitorNamed(name)) into_.show.colours = *monitor;
     else fail("colours", "'" + name + "' is not display, green, amber or white");
   }
 
@@ -120,14 +125,14 @@ class Reader {
         }
         names.push_back(itemName);
       }
-      (buttons ? into_.bindings.buttonsFor(*action) : into_.bindings.keysFor(*action)) = std::move(names);
+      (buttons ? into_.input.bindings.buttonsFor(*action) : into_.input.bindings.keysFor(*action)) = std::move(names);
       bound.push_back({*action, line_, name});
     }
     // One key does one thing: a key bound here to a second action, with the
     // other's own list or as it ships, is refused at the later line.
     std::sort(bound.begin(), bound.end(), [](const Bound& a, const Bound& b) { return a.line > b.line; });
     for (const auto& [action, line, name] : bound) {
-      const auto clash = buttons ? into_.bindings.buttonClash(action) : into_.bindings.keyClash(action);
+      const auto clash = buttons ? into_.input.bindings.buttonClash(action) : into_.input.bindings.keyClash(action);
       if (!clash) continue;
       line_ = line;
       fail(name, "'" + clash->name + "' is bound to " + std::string(actionName(clash->other)) +
@@ -136,10 +141,82 @@ class Reader {
     }
   }
 
-  HostOptions& into_;
+  RunOptions& into_;
   std::size_t line_ = 0;
   std::optional<Problem> problem_;
 };
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  return text;
+}
+
+// Line `number` (from 1) of `text`, without a comment outside quotes.
+std::string_view lineOf(std::string_view text, std::size_t number) {
+  for (std::size_t at = 1; at < number && !text.empty(); ++at) {
+    const auto end = text.find('\n');
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+  }
+  text = text.substr(0, text.find('\n'));
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"' && (i == 0 || text[i - 1] != '\\')) quoted = !quoted;
+    if (text[i] == '#' && !quoted) return trimmed(text.substr(0, i));
+  }
+  return trimmed(text);
+}
+
+bool isNumber(std::string_view value) {
+  if (!value.empty() && (value.front() == '-' || value.front() == '+')) value.remove_prefix(1);
+  return !value.empty() &&
+         value.find_first_not_of("0123456789._") == std::string_view::npos && std::isdigit(static_cast<unsigned char>(value.front()));
+}
+
+// What is wrong with a line the parser could not read, in the file's own
+// terms: "key: reason". `text` is the whole file, `number` the line.
+std::string syntaxProblem(std::string_view text, std::size_t number) {
+  const std::string_view line = lineOf(text, number);
+  // The table the line is in, and where it starts.
+  std::size_t tableStart = 1;
+  std::string table;
+  for (std::size_t at = 1; at < number; ++at)
+    if (const std::string_view earlier = lineOf(text, at); earlier.starts_with('[')) {
+      tableStart = at;
+      table = std::string(trimmed(earlier.substr(1, earlier.find(']') - 1))) + ".";
+      if (earlier == line) return std::string(trimmed(line.substr(1, line.find(']') - 1))) +
+                                  ": the table is given twice (line " + std::to_string(at) + " and here)";
+    }
+  if (line.starts_with('[')) {
+    const auto close = line.find(']');
+    const std::string name(trimmed(line.substr(1, close == std::string_view::npos ? line.npos : close - 1)));
+    if (close == std::string_view::npos) return "[" + name + ": the table's name needs its closing ]";
+    return name + ": not a table's name (the tables are [keys] and [buttons])";
+  }
+  const auto equals = line.find('=');
+  if (equals == std::string_view::npos)
+    return std::string(line) + ": not a setting line (a line reads name = value)";
+  const std::string key = table + std::string(trimmed(line.substr(0, equals)));
+  const std::string_view value = trimmed(line.substr(equals + 1));
+  if (key == table) return "(no name): a value needs a name before the =";
+  if (value.empty()) return key + ": has no value after the =";
+  if (value.front() == '"' && (value.size() < 2 || value.back() != '"'))
+    return key + ": the text has no closing quote";
+  if (value.front() == '[' && value.find(']') == std::string_view::npos)
+    return key + ": the list has no closing ] on its line";
+  const bool word = std::isalpha(static_cast<unsigned char>(value.front())) && value != "true" && value != "false";
+  if (word) return key + ": text goes in quotes (\"" + std::string(value) + "\")";
+  // The key said before, in this table: a setting is given once.
+  for (std::size_t at = tableStart; at < number; ++at) {
+    const std::string_view earlier = lineOf(text, at);
+    const auto earlierEquals = earlier.find('=');
+    if (earlierEquals != std::string_view::npos && table + std::string(trimmed(earlier.substr(0, earlierEquals))) == key)
+      return key + ": is given twice (line " + std::to_string(at) + " and here)";
+  }
+  if (!isNumber(value) && value != "true" && value != "false" && value.front() != '"' && value.front() != '[')
+    return key + ": the value is not text in quotes, true or false, a number or a list";
+  return key + ": cannot be read here (a line reads name = value, text in quotes)";
+}
 
 std::string quotedList(const std::vector<std::string>& names) {
   std::string out = "[";
@@ -217,23 +294,22 @@ std::size_t lineOutsideAscii(std::string_view text) {
 
 }  // namespace
 
-std::string readSettings(std::string_view text, const std::string& source, HostOptions& into) {
+std::string readSettings(std::string_view text, const std::string& source, RunOptions& into) {
   if (const std::size_t line = lineOutsideAscii(text))
     return located(source, line, "a character outside ASCII where only a comment may have one");
   toml::table top;
   try {
     top = toml::parse(text, source);
   } catch (const toml::parse_error& error) {
-    // The parser quotes what it saw, line breaks and all: shown, not printed.
+    // The parser's own words are for its authors; the player reads ours.
+    const std::size_t line = error.source().begin.line;
+    // What the line holds is quoted back: control characters are shown, not printed.
     std::string said;
-    for (const char c : error.description()) {
-      if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) said += c;
-      else said += c == '\n' ? "\\n" : c == '\t' ? "\\t" : "?";
-    }
-    return located(source, error.source().begin.line, said);
+    for (const char c : syntaxProblem(text, line)) said += static_cast<unsigned char>(c) >= 0x20 && c != 0x7f ? c : '?';
+    return located(source, line, said);
   }
   // Nothing changes unless the whole file is good.
-  HostOptions read = into;
+  RunOptions read = into;
   Reader reader(read);
   reader.readTop(top);
   if (const auto& problem = reader.problem()) return located(source, problem->line, problem->key + ": " + problem->reason);
@@ -241,7 +317,7 @@ std::string readSettings(std::string_view text, const std::string& source, HostO
   return {};
 }
 
-std::string readSettingsFile(const std::filesystem::path& path, bool mustExist, HostOptions& into) {
+std::string readSettingsFile(const std::filesystem::path& path, bool mustExist, RunOptions& into) {
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) return path.string() + ": is a folder, not a settings file";
   std::ifstream in(path, std::ios::binary);
@@ -250,29 +326,33 @@ std::string readSettingsFile(const std::filesystem::path& path, bool mustExist, 
     if (error == ENOENT && !mustExist) return {};
     return path.string() + ": cannot read the settings file: " + std::strerror(error);
   }
-  std::ostringstream text;
-  text << in.rdbuf();
+  // Read no further than the limit: /dev/zero or a huge file ends at once.
+  std::string text(kMaxSettingsBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (in.bad()) return path.string() + ": cannot read the settings file";
-  return readSettings(text.str(), path.string(), into);
+  if (static_cast<std::size_t>(in.gcount()) > kMaxSettingsBytes)
+    return path.string() + ": larger than " + std::to_string(kMaxSettingsBytes >> 10) + " KiB, too large for a settings file";
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return readSettings(text, path.string(), into);
 }
 
-std::string writeSettings(const HostOptions& o) {
+std::string writeSettings(const RunOptions& o) {
   auto flag = [](bool b) { return b ? "true" : "false"; };
   std::ostringstream out;
   out << "# ramp-rider settings (the command line overrides them)\n";
-  if (o.scale > 0) out << "scale = " << o.scale << '\n';
+  if (o.show.scale > 0) out << "scale = " << o.show.scale << '\n';
   else out << "# scale = 3   # unset: the largest that fits the display\n";
-  out << "fullscreen = " << flag(o.fullscreen) << '\n'
-      << "square_pixels = " << flag(o.squarePixels) << '\n'
-      << "integer_scale = " << flag(o.integerScale) << '\n'
-      << "mute = " << flag(o.mute) << '\n'
-      << "colours = \"" << monitorName(o.colours) << "\"   # display, green, amber or white\n"
-      << "scanlines = " << flag(o.scanlines) << '\n'
-      << "pause_on_focus_loss = " << flag(o.pauseOnFocusLoss) << '\n'
+  out << "fullscreen = " << flag(o.show.fullscreen) << '\n'
+      << "square_pixels = " << flag(o.show.squarePixels) << '\n'
+      << "integer_scale = " << flag(o.show.integerScale) << '\n'
+      << "mute = " << flag(o.show.mute) << '\n'
+      << "colours = \"" << monitorName(o.show.colours) << "\"   # display, green, amber or white\n"
+      << "scanlines = " << flag(o.show.scanlines) << '\n'
+      << "pause_on_focus_loss = " << flag(o.input.pauseOnFocusLoss) << '\n'
       << "\n[keys]   # the break key stays Ctrl+C / Ctrl+Break\n";
-  for (const Action a : kActions) out << actionName(a) << " = " << quotedList(o.bindings.keysFor(a)) << '\n';
+  for (const Action a : kActions) out << actionName(a) << " = " << quotedList(o.input.bindings.keysFor(a)) << '\n';
   out << "\n[buttons]   # the break stays Guide, or Back and Start together\n";
-  for (const Action a : kActions) out << actionName(a) << " = " << quotedList(o.bindings.buttonsFor(a)) << '\n';
+  for (const Action a : kActions) out << actionName(a) << " = " << quotedList(o.input.bindings.buttonsFor(a)) << '\n';
   return out.str();
 }
 

@@ -7,9 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "run/host_options.h"
+#include "run/run_options.h"
 
 namespace rr {
+
+// A settings file holds a few lines; anything larger is refused unread.
+inline constexpr std::size_t kMaxSettingsBytes = 64 << 10;
 
 // Where the file is looked for: $XDG_CONFIG_HOME/ramp-rider.toml, else
 // $HOME/.config/ramp-rider.toml ("" when neither variable is set).
@@ -18,12 +21,12 @@ std::filesystem::path defaultSettingsPath(const std::function<const char*(const 
 
 // Reads settings from TOML text into `into`, leaving what the text does not
 // name as it was. Answers "" or "SOURCE:LINE: key: reason".
-std::string readSettings(std::string_view text, const std::string& source, HostOptions& into);
+std::string readSettings(std::string_view text, const std::string& source, RunOptions& into);
 
 // Reads the file at `path`. A missing file is fine unless `mustExist`.
-std::string readSettingsFile(const std::filesystem::path& path, bool mustExist, HostOptions& into);
+std::string readSettingsFile(const std::filesystem::path& path, bool mustExist, RunOptions& into);
 
 // The settings of `options` as a file that reads back to the same settings.
-std::string writeSettings(const HostOptions& options);
+std::string writeSettings(const RunOptions& options);
 
 }  // namespace rr

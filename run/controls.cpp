@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "machine/clock.h"
-#include "run/host_options.h"
+#include "run/run_options.h"
 #include "run/key_names.h"
 #include "run/session.h"
 #include "run/speeds.h"
@@ -25,12 +25,12 @@ Handled did(bool changed = false, std::string said = {}) {
 
 }  // namespace
 
-Controls::Controls(Session& session, const HostOptions& options)
+Controls::Controls(Session& session, const RunOptions& options)
     : session_(session),
-      bindings_(options.bindings),
-      scripted_(options.demo || !options.replayPath.empty()),
-      pauseOnFocusLoss_(options.pauseOnFocusLoss),
-      muted_(options.mute) {}
+      bindings_(options.input.bindings),
+      scripted_(options.reads.demo || !options.reads.replayPath.empty()),
+      pauseOnFocusLoss_(options.input.pauseOnFocusLoss),
+      muted_(options.show.mute) {}
 
 Handled Controls::key(const KeyPress& press) {
   if (press.key && press.key->isBreak()) return breakKey();

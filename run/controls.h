@@ -27,7 +27,7 @@
 namespace rr {
 
 class Session;
-struct HostOptions;
+struct RunOptions;
 
 // A key as a host read it.
 struct KeyPress {
@@ -46,7 +46,7 @@ struct Handled {
 
 class Controls {
  public:
-  Controls(Session& session, const HostOptions& options);
+  Controls(Session& session, const RunOptions& options);
 
   // A key going down: its binding first, else the key itself.
   Handled key(const KeyPress& press);

@@ -2,15 +2,15 @@
 
 #include "media/key_script.h"
 #include "media/key_script_file.h"
-#include "media/file_clash.h"
 #include "media/output_file.h"
 #include "media/png_writer.h"
 #include "run/real_clock.h"
+#include "run/run_files.h"
 #include "machine/virtual_clock.h"
 
 namespace rr {
 
-Session::Session(const HostOptions& options, Host& host)
+Session::Session(const RunOptions& options, Host& host)
     : options_(options), host_(host), controls_(*this, options_), observers_{&host} {}
 
 Session::~Session() {
@@ -19,24 +19,18 @@ Session::~Session() {
 
 bool Session::open(std::ostream& errors) {
   // Every output's place is checked before anything is read, shown or written.
-  std::vector<RunFile> inputs, outputs;
-  if (!options_.keysPath.empty()) inputs.push_back({"--keys", options_.keysPath});
-  if (!options_.replayPath.empty()) inputs.push_back({"--replay", options_.replayPath});
-  if (!options_.tracePath.empty()) outputs.push_back({"--trace", options_.tracePath});
-  if (!options_.screenshotPath.empty()) outputs.push_back({"--screenshot", options_.screenshotPath});
-  if (!options_.recordPath.empty()) outputs.push_back({"--record", options_.recordPath});
-  if (const std::string error = checkRunFiles(inputs, outputs); !error.empty()) {
+  if (const std::string error = checkRunFilesOf(options_.reads, options_.writes); !error.empty()) {
     errors << "ramp-rider: " << error << '\n';
     return false;
   }
   KeyScript script;
-  const std::string& scriptPath = options_.keysPath.empty() ? options_.replayPath : options_.keysPath;
+  const std::string& scriptPath = options_.reads.keysPath.empty() ? options_.reads.replayPath : options_.reads.keysPath;
   if (!scriptPath.empty()) {
     if (const std::string error = loadKeyScript(scriptPath, script); !error.empty()) {
       errors << "ramp-rider: " << error << '\n';
       return false;
     }
-  } else if (options_.demo) {
+  } else if (options_.reads.demo) {
     script.keys = demoTitleKeys();
   }
 
@@ -47,21 +41,32 @@ bool Session::open(std::ostream& errors) {
     // has been played and the game waits for another.
     script_ = script;
     clock->setScript(std::move(script), /*endWhenSpent=*/replaying());
-    if (controls_.scripted()) clock->timeline().setSpeed(options_.speed, 0);
+    if (controls_.scripted()) clock->timeline().setSpeed(options_.reads.speed, 0);
     realClock_ = clock.get();
     clock_ = std::move(clock);
   } else {
-    clock_ = std::make_unique<VirtualClock>(std::move(script), options_.stopAt);
+    clock_ = std::make_unique<VirtualClock>(std::move(script), options_.reads.stopAt);
   }
   platform_ = std::make_unique<Platform>(*clock_);
-  if (!options_.recordPath.empty()) recorder_.attach(*platform_);
-  if (!options_.tracePath.empty()) {
-    traceFile_ = std::make_unique<OutputFile>(options_.tracePath);
+  if (!options_.writes.recordPath.empty()) recorder_.attach(*platform_);
+  if (!options_.writes.tracePath.empty()) {
+    traceFile_ = std::make_unique<OutputFile>(options_.writes.tracePath);
     // A real-time trace shows the measured times.
     trace_ = std::make_unique<Trace>(*clock_, traceFile_->stream(), /*fractional=*/pacer != nullptr);
     platform_->setTrace(trace_.get());
   }
   clock_->setBeforeWait([this] { beforeWait(); });
+  // The export's writers (and FFmpeg) start before the run: a failure leaves no file.
+  const ExportRequest& exportTo = options_.writes.exportTo;
+  if (!exportTo.videoPath.empty() || !exportTo.audioPath.empty()) {
+    std::string error;
+    exporter_ = RunExporter::start(exportTo, error);
+    if (!exporter_) {
+      errors << "ramp-rider: " << error << '\n';
+      return false;
+    }
+    addObserver(*exporter_);
+  }
   return true;
 }
 
@@ -116,7 +121,7 @@ std::optional<std::int64_t> Session::scriptEnd() const {
 }
 
 std::optional<std::int64_t> Session::seek(int direction) {
-  if (!realClock_ || trace_ || !options_.recordPath.empty()) return std::nullopt;
+  if (!realClock_ || trace_ || exporter_ || !options_.writes.recordPath.empty()) return std::nullopt;
   std::lock_guard lock(inputMutex_);
   std::int64_t from = seekTo_;
   if (from < 0) from = realClock_->catchingUp() ? realClock_->catchUpTarget() : static_cast<std::int64_t>(clock_->now());
@@ -137,21 +142,23 @@ void Session::holdReport() {
 }
 
 // The outputs in one order, each tried whatever happened to the one before:
-// the trace with its end line, the screenshot, the recording.
+// the trace with its end line, the screenshot, the recording, the export.
 void Session::saveOutputs() {
   auto failed = [this](const std::string& error) { outputErrors_ += "ramp-rider: " + error + '\n'; };
   if (trace_) {
     trace_->write("end " + outcome_.describe());
     if (const std::string error = traceFile_->commit(); !error.empty()) failed(error);
   }
-  if (!options_.screenshotPath.empty())
-    if (const std::string error = writePng(options_.screenshotPath, platform_->screen.lastGraphicsPicture());
+  if (!options_.writes.screenshotPath.empty())
+    if (const std::string error = writePng(options_.writes.screenshotPath, platform_->screen.lastGraphicsPicture());
         !error.empty())
       failed(error);
-  if (!options_.recordPath.empty())
-    if (const std::string error = recorder_.save(options_.recordPath, recordingStopTime(outcome_, clock_->now()));
+  if (!options_.writes.recordPath.empty())
+    if (const std::string error = recorder_.save(options_.writes.recordPath, recordingStopTime(outcome_, clock_->now()));
         !error.empty())
       failed(error);
+  if (exporter_)
+    if (const std::string error = exporter_->finish(clock_->now()); !error.empty()) failed(error);
 }
 
 int Session::finish(std::ostream& errors) {

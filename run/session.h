@@ -1,7 +1,8 @@
 #pragma once
 // One run of the game on any host: its inputs (a key script, a replay, the
 // demo's title keys, the recorder), its outputs (the trace and its end line,
-// the screenshot, the recording, the reports on standard error), the exit
+// the screenshot, the recording, the video and the sound, the reports on
+// standard error; listed and checked once in run/run_files.h), the exit
 // status, and the rules that hold in every host: a burst of three breaks
 // leaves at once, a replay ends where its script is over, and a fatal
 // error's or the break's report stays on screen until a key. The player's
@@ -16,10 +17,11 @@
 #include <vector>
 
 #include "machine/key_feed.h"
+#include "media/export/run_exporter.h"
 #include "media/key_recorder.h"
 #include "media/output_file.h"
 #include "run/host.h"
-#include "run/host_options.h"
+#include "run/run_options.h"
 #include "machine/program.h"
 #include "run/real_clock.h"
 #include "run/break_burst.h"
@@ -33,7 +35,7 @@ class Session {
   // Shown while a report is held on screen.
   static constexpr const char* kHint = "Press a key to leave";
 
-  Session(const HostOptions& options, Host& host);
+  Session(const RunOptions& options, Host& host);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -75,7 +77,7 @@ class Session {
   // the script. The run is played again on a fresh machine, without waiting
   // or showing anything, up to that time, and goes on from there: picture and
   // sound as if it had been watched to there. Answers the game time it jumps
-  // to, or none while a trace or a recording is written (they would hold two
+  // to, or none while a trace, a recording or a video is written (they would hold two
   // runs). From any thread.
   std::optional<std::int64_t> seek(int direction);
   static constexpr std::int64_t kSeekUnits = 5826;  // 10 s, to the unit
@@ -88,7 +90,7 @@ class Session {
   const Outcome& outcome() const { return outcome_; }
 
  private:
-  bool replaying() const { return !options_.replayPath.empty(); }
+  bool replaying() const { return !options_.reads.replayPath.empty(); }
   // At the start of every wait of the game.
   void beforeWait();
   void publish();
@@ -112,7 +114,7 @@ class Session {
     }
   };
 
-  HostOptions options_;
+  RunOptions options_;
   Host& host_;
   Controls controls_;
   std::vector<RunObserver*> observers_;  // the host first
@@ -125,6 +127,7 @@ class Session {
   std::unique_ptr<OutputFile> traceFile_;
   std::unique_ptr<Trace> trace_;
   KeyRecorder recorder_;
+  std::unique_ptr<RunExporter> exporter_;  // a video or sound file of the run
   Outcome outcome_{Outcome::Kind::closed, {}, {}};
   std::uint64_t shownGeneration_ = ~std::uint64_t{0};
   std::string outputErrors_;  // one line each, shown by finish()

@@ -60,15 +60,15 @@ void pushQuitAfter(Seconds wait) {
 // The game as a player starts it: a key for each title screen, then "6" once,
 // so the rider rolls along the roads (the ramp is about 100 s away).
 int playChild(const std::string& tracePath, double seconds, const std::string& display) {
-  rr::HostOptions options;
-  options.mode = rr::HostOptions::Mode::window;
-  options.tracePath = tracePath;
-  options.integerScale = display.find('i') != std::string::npos;
-  options.squarePixels = display.find('s') != std::string::npos;
-  options.fullscreen = display.find('f') != std::string::npos;
-  options.scale = options.fullscreen ? 0 : 3;
+  rr::RunOptions options;
+  options.mode = rr::RunOptions::Mode::window;
+  options.writes.tracePath = tracePath;
+  options.show.integerScale = display.find('i') != std::string::npos;
+  options.show.squarePixels = display.find('s') != std::string::npos;
+  options.show.fullscreen = display.find('f') != std::string::npos;
+  options.show.scale = options.show.fullscreen ? 0 : 3;
   // The windows beside it take the focus on a display without a window manager.
-  options.pauseOnFocusLoss = false;
+  options.input.pauseOnFocusLoss = false;
   // A gamepad has to be read now and then: the window opens this one as it
   // would a real one.
   if (display.find('p') != std::string::npos) {
@@ -111,13 +111,13 @@ std::string jumpScript() {
 // The jump alone: CPU time from just before the take-off to after the fresh
 // road, marked on the game's clock.
 int jumpChild(const std::string& scriptPath, const std::string& display) {
-  rr::HostOptions options;
-  options.mode = rr::HostOptions::Mode::window;
-  options.replayPath = scriptPath;
-  options.integerScale = display.find('i') != std::string::npos;
-  options.squarePixels = display.find('s') != std::string::npos;
-  options.fullscreen = display.find('f') != std::string::npos;
-  options.scale = options.fullscreen ? 0 : 3;
+  rr::RunOptions options;
+  options.mode = rr::RunOptions::Mode::window;
+  options.reads.replayPath = scriptPath;
+  options.show.integerScale = display.find('i') != std::string::npos;
+  options.show.squarePixels = display.find('s') != std::string::npos;
+  options.show.fullscreen = display.find('f') != std::string::npos;
+  options.show.scale = options.show.fullscreen ? 0 : 3;
   auto game = [scriptPath](rr::Platform& p) {
     std::thread([&p, scriptPath] {
       // Sleeps for what is left on the game's clock, so the marker costs nothing.
@@ -140,10 +140,10 @@ int jumpChild(const std::string& scriptPath, const std::string& display) {
 
 // The first title screen, untouched.
 int titleChild(double seconds, const std::string& display) {
-  rr::HostOptions options;
-  options.mode = rr::HostOptions::Mode::window;
-  options.fullscreen = display.find('f') != std::string::npos;
-  options.scale = options.fullscreen ? 0 : 3;
+  rr::RunOptions options;
+  options.mode = rr::RunOptions::Mode::window;
+  options.show.fullscreen = display.find('f') != std::string::npos;
+  options.show.scale = options.show.fullscreen ? 0 : 3;
   return rr::runWindow(options, [seconds](rr::Platform& p) {
     pushQuitAfter(Seconds(seconds));
     rr::runGame(p);

@@ -8,17 +8,17 @@
 namespace rr {
 namespace {
 
-HostOptions optionsFor(const CoreRun::Start& start) {
-  HostOptions options;
-  options.demo = start.demo && start.scriptPath.empty();
-  options.replayPath = start.scriptPath;
+RunOptions optionsFor(const CoreRun::Start& start) {
+  RunOptions options;
+  options.reads.demo = start.demo && start.scriptPath.empty();
+  options.reads.replayPath = start.scriptPath;
   return options;
 }
 
 }  // namespace
 
-CoreRun::CoreRun(const HostOptions& options, GameThread& thread)
-    : demo_(options.demo),
+CoreRun::CoreRun(const RunOptions& options, GameThread& thread)
+    : demo_(options.reads.demo),
       pacer_([this](const Key& key) { session_.controls().press(key); }, [this] { takePicture(); }),
       session_(options, *this),
       thread_(thread) {}

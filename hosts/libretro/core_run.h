@@ -56,7 +56,7 @@ class CoreRun : private Host, private ToneSink {
   bool ended() const { return ended_; }
 
  private:
-  CoreRun(const HostOptions& options, GameThread& thread);
+  CoreRun(const RunOptions& options, GameThread& thread);
   void takePicture();
 
   // Host

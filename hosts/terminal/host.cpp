@@ -56,7 +56,7 @@ std::string drawingText(terminal::Size size, const PictureFit& fit) {
 
 class TerminalHost : public RealtimeHost {
  public:
-  TerminalHost(const HostOptions& options, ColourMode colours, GlyphSupport glyphs)
+  TerminalHost(const RunOptions& options, ColourMode colours, GlyphSupport glyphs)
       : options_(options), colours_(colours), glyphs_(glyphs), session_(options, *this) {}
   int run(const GameFunction& game, terminal::Size size);
   ToneSink* toneSink() override { return sound_ ? sound_->sink() : nullptr; }
@@ -85,7 +85,7 @@ class TerminalHost : public RealtimeHost {
     if (!terminal::writeAll(bytes)) session_.close();  // the terminal is gone
   }
 
-  HostOptions options_;
+  RunOptions options_;
   const ColourMode colours_;
   const GlyphSupport glyphs_;
   Session session_;
@@ -116,7 +116,7 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
     return 2;
   }
   terminal::installCrashHandlers();
-  sound_ = std::make_unique<TerminalSound>(session_.scheduleClock(), options_.mute, std::cerr);
+  sound_ = std::make_unique<TerminalSound>(session_.scheduleClock(), options_.show.mute, std::cerr);
   updateSound();  // silent away from the game's own speed
   if (!terminal::enterRaw()) {
     std::cerr << "ramp-rider: cannot switch the terminal to raw input\n";
@@ -173,7 +173,7 @@ void TerminalHost::show(bool everything) {
   }
   if (fit_) {
     CellGrid next = mapRaster(picture_, *fit_);
-    appendFrameUpdate(out, previous_, next, placement_, colours_, paletteOf(options_.colours));
+    appendFrameUpdate(out, previous_, next, placement_, colours_, paletteOf(options_.show.colours));
     previous_ = std::move(next);
   } else if (everything) {
     out += "\x1b[1;1HPlease make the terminal larger: at least " + sizeText(kMinimumColumns, kMinimumRows) +
@@ -186,7 +186,7 @@ void TerminalHost::redraw() {
   if (suspended_ || !fit_) return;
   CellGrid next = mapRaster(picture_, *fit_);
   std::string out;
-  appendFrameUpdate(out, previous_, next, placement_, colours_, paletteOf(options_.colours));
+  appendFrameUpdate(out, previous_, next, placement_, colours_, paletteOf(options_.show.colours));
   previous_ = std::move(next);
   if (!out.empty()) write(out);
 }
@@ -303,13 +303,13 @@ void TerminalHost::dispatch(const std::vector<Key>& events) {
 
 }  // namespace
 
-int runTerminal(const HostOptions& options, const GameFunction& game) {
+int runTerminal(const RunOptions& options, const GameFunction& game) {
   if (!terminal::interactive()) {
     std::cerr << "ramp-rider: the terminal mode needs a terminal on standard input and standard output "
                  "(for scripted runs use --headless)\n";
     return 2;
   }
-  if (options.tracePath == "-") {
+  if (options.writes.tracePath == "-") {
     std::cerr << "ramp-rider: --trace -: standard output is the game's display in the terminal mode; "
                  "write the trace to a file\n";
     return 2;

@@ -1,12 +1,12 @@
 #pragma once
 // Plays the game in the terminal it was started from: the raster drawn with
 // Unicode characters in 24-bit colour, the keys read raw.
-#include "run/host_options.h"
+#include "run/run_options.h"
 
 namespace rr {
 
 // Answers the exit status: 0 after the win, the break or a signal's close,
 // 1 after a fatal error, 2 when there is no usable terminal.
-int runTerminal(const HostOptions& options, const GameFunction& game);
+int runTerminal(const RunOptions& options, const GameFunction& game);
 
 }  // namespace rr

@@ -5,7 +5,7 @@
 
 namespace rr {
 
-int runTerminal(const HostOptions&, const GameFunction&) {
+int runTerminal(const RunOptions&, const GameFunction&) {
   std::cerr << "ramp-rider: this build has no terminal mode\n";
   return 2;
 }

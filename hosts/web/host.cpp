@@ -143,15 +143,15 @@ std::string pageQuery() {
 
 void refusePage(const std::string& message) { rr_page_ended("refused", 2, message.c_str()); }
 
-int runPage(const HostOptions& asked) {
+int runPage(const RunOptions& asked) {
   page::Run& r = page::run();
-  HostOptions options = asked;
-  options.recordPath = kRecordFile;
+  RunOptions options = asked;
+  options.writes.recordPath = kRecordFile;
   r.options = options;
   r.session.reset();
   Session& session = r.session.emplace(options, theHost());
   r.ended = false;
-  rr_page_started(options.demo ? 1 : !options.replayPath.empty() ? 2 : 0);
+  rr_page_started(options.reads.demo ? 1 : !options.reads.replayPath.empty() ? 2 : 0);
   std::ostringstream errors;
   if (!session.open(errors)) {
     r.ended = true;
@@ -159,18 +159,18 @@ int runPage(const HostOptions& asked) {
     return 2;
   }
   theHost().follow(session.scheduleClock());
-  session.play(gameFor(options.demo));
+  session.play(gameFor(options.reads.demo));
   const int status = session.finish(errors);
   r.ended = true;
   rr_page_ended(session.outcome().describe().c_str(), status, errors.str().c_str());
   return status;
 }
 
-void awaitReplay(HostOptions& options) {
+void awaitReplay(RunOptions& options) {
   page::Run& r = page::run();
   while (r.pendingReplay.empty()) rr_page_sleep(60000);
-  options.replayPath = std::exchange(r.pendingReplay, {});
-  options.demo = false;
+  options.reads.replayPath = std::exchange(r.pendingReplay, {});
+  options.reads.demo = false;
 }
 
 }  // namespace rr

@@ -3,7 +3,7 @@
 // browser), and the page's requests between runs. app/page_main.cpp drives it.
 #include <string>
 
-#include "run/host_options.h"
+#include "run/run_options.h"
 
 namespace rr {
 
@@ -14,9 +14,9 @@ inline constexpr const char* kPageTraceFile = "/trace.txt";
 // Shows why the page cannot run what its address asks for; nothing runs.
 void refusePage(const std::string& message);
 // Plays one game; answers its exit status once it has ended.
-int runPage(const HostOptions& options);
+int runPage(const RunOptions& options);
 // After a run: waits for the player to open a key script, then sets
 // `options` to replay it. Only a key script the checks accepted comes here.
-void awaitReplay(HostOptions& options);
+void awaitReplay(RunOptions& options);
 
 }  // namespace rr

@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 
-#include "run/host_options.h"
+#include "run/run_options.h"
 #include "run/session.h"
 
 namespace rr::page {
 
 struct Run {
-  HostOptions options;
+  RunOptions options;
   std::optional<Session> session;
   bool ended = true;  // no game takes input
   std::string pendingReplay;  // a checked key script to replay next (its path)

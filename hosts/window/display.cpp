@@ -34,10 +34,10 @@ std::string missingDisplayHere() {
   return missingDisplayText(environment("DISPLAY"), environment("WAYLAND_DISPLAY"), environment("SDL_VIDEODRIVER"));
 }
 
-std::string WindowDisplay::open(const HostOptions& options) {
+std::string WindowDisplay::open(const RunOptions& options) {
   options_ = options;
-  scaler_.setPalette(paletteOf(options.colours));
-  scaler_.setScanlines(options.scanlines);
+  scaler_.setPalette(paletteOf(options.show.colours));
+  scaler_.setScanlines(options.show.scanlines);
   // Drawn straight into the window's own pixels, and only the changed rows
   // sent to the display: no renderer, no texture, no second picture-sized
   // buffer. With acceleration off SDL keeps the window's pixels in shared
@@ -48,14 +48,14 @@ std::string WindowDisplay::open(const HostOptions& options) {
 
   SDL_Rect bounds{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &bounds);
-  const int scale = fittingScale(options.scale, options.squarePixels, bounds.w, bounds.h);
-  if (scale != options.scale)
-    notice_ = "--scale " + std::to_string(options.scale) + " is larger than the display (" + std::to_string(bounds.w) +
+  const int scale = fittingScale(options.show.scale, options.show.squarePixels, bounds.w, bounds.h);
+  if (scale != options.show.scale)
+    notice_ = "--scale " + std::to_string(options.show.scale) + " is larger than the display (" + std::to_string(bounds.w) +
               " x " + std::to_string(bounds.h) + "): the window takes --scale " + std::to_string(scale) +
               ", the largest that fits";
-  const WindowSize size = initialWindowSize(scale, options.squarePixels, bounds.w, bounds.h);
+  const WindowSize size = initialWindowSize(scale, options.show.squarePixels, bounds.w, bounds.h);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (options.show.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("RAMP-RIDER", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
   if (!window_) return std::string("cannot create the window: ") + SDL_GetError();
   SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
@@ -64,8 +64,8 @@ std::string WindowDisplay::open(const HostOptions& options) {
     close();
     return error;
   }
-  if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
-  if (options.fullscreen && x11WindowManagerRuns(window_) == false) {
+  if (options.show.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  if (options.show.fullscreen && x11WindowManagerRuns(window_) == false) {
     // SDL's full screen waits for a window manager that is not there.
     SDL_SetWindowFullscreen(window_, 0);
     coverScreen({bounds.x + (bounds.w - size.w) / 2, bounds.y + (bounds.h - size.h) / 2, size.w, size.h});
@@ -157,7 +157,7 @@ void WindowDisplay::drawTextBox(const std::string& text, bool atFoot) {
   const int h = 8 * scale + 2 * margin;
   const SDL_Rect box{p.x + (p.w - w) / 2, atFoot ? p.y + p.h - h - 2 * margin : p.y + (p.h - h) / 2, w, h};
   // The monitor's black and its brightest colour, as the game's own text.
-  const Palette& palette = paletteOf(options_.colours);
+  const Palette& palette = paletteOf(options_.show.colours);
   SDL_FillRect(surface_, &box, SDL_MapRGB(surface_->format, palette[0].r, palette[0].g, palette[0].b));
   const Uint32 lit = SDL_MapRGB(surface_->format, palette[3].r, palette[3].g, palette[3].b);
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -185,7 +185,7 @@ void WindowDisplay::present() {
     checkWindowSize_ = false;
   }
   const WindowSize visible = visibleOutput(output, windowSize_);
-  const PictureLayout layout = layoutPicture(visible.w, visible.h, options_.squarePixels, options_.integerScale);
+  const PictureLayout layout = layoutPicture(visible.w, visible.h, options_.show.squarePixels, options_.show.integerScale);
   if (surface != surface_ || !(layout == layout_) || !(visible == drawnSize_)) {
     surface_ = surface;
     layout_ = layout;

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/host_options.h"
+#include "run/run_options.h"
 #include "machine/screen.h"
 #include "present/picture_layout.h"
 #include "present/picture_scaler.h"
@@ -34,7 +34,7 @@ class WindowDisplay {
   ~WindowDisplay() { close(); }
 
   // Creates the window (SDL video must be up); answers an error text.
-  std::string open(const HostOptions& options);
+  std::string open(const RunOptions& options);
   // The window and its pictures go away.
   void close();
   bool isOpen() const { return window_ != nullptr; }
@@ -87,7 +87,7 @@ class WindowDisplay {
     bool empty() const { return left > right; }
   };
 
-  HostOptions options_;
+  RunOptions options_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's pixels (SDL's, not ours)
   bool directFormat_ = true;        // 0xRRGGBB words: drawn in place

@@ -72,8 +72,8 @@ bool displayNamed() { return missingDisplayHere().empty(); }
 
 // A game driven from a test goes on without the focus, which a test's
 // window may never get.
-HostOptions withoutFocusPause(HostOptions options, const WindowProbe& probe) {
-  if (probe.presented) options.pauseOnFocusLoss = false;
+RunOptions withoutFocusPause(RunOptions options, const WindowProbe& probe) {
+  if (probe.presented) options.input.pauseOnFocusLoss = false;
   return options;
 }
 
@@ -98,8 +98,8 @@ struct SdlVideo {
 
 class WindowHost : public RealtimeHost {
  public:
-  WindowHost(const HostOptions& options, const WindowProbe& probe)
-      : options_(withoutFocusPause(options, probe)), probe_(probe), padRules_(options.bindings) {}
+  WindowHost(const RunOptions& options, const WindowProbe& probe)
+      : options_(withoutFocusPause(options, probe)), probe_(probe), padRules_(options.input.bindings) {}
   int run(const GameFunction& game);
   ToneSink* toneSink() override { return audio_.get(); }
 
@@ -126,7 +126,7 @@ class WindowHost : public RealtimeHost {
   void sayDisplayLost();
   [[noreturn]] void endForLostDisplay();
 
-  HostOptions options_;
+  RunOptions options_;
   WindowProbe probe_;
   std::unique_ptr<AudioOutput> audio_;  // outlives the game thread, which feeds it
   WindowDisplay display_;
@@ -169,7 +169,7 @@ int WindowHost::run(const GameFunction& game) {
     std::cerr << "ramp-rider: " << SDL_GetError() << '\n';
     return 2;
   }
-  audio_ = AudioOutput::open(session_->scheduleClock(), options_.mute, std::cerr);
+  audio_ = AudioOutput::open(session_->scheduleClock(), options_.show.mute, std::cerr);
   session_->controls().setSoundDevice(audio_ != nullptr);
   showControls();
   SDL_StartTextInput();
@@ -415,9 +415,9 @@ bool displayAvailable() {
   return displays;
 }
 
-int runWindow(const HostOptions& options, const GameFunction& game) { return runWindow(options, game, {}); }
+int runWindow(const RunOptions& options, const GameFunction& game) { return runWindow(options, game, {}); }
 
-int runWindow(const HostOptions& options, const GameFunction& game, const WindowProbe& probe) {
+int runWindow(const RunOptions& options, const GameFunction& game, const WindowProbe& probe) {
   SdlVideo video;
   if (!video.error.empty()) {
     std::cerr << "ramp-rider: cannot open a window: " << video.error << '\n';

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run/host_options.h"
+#include "run/run_options.h"
 
 namespace rr {
 
@@ -14,7 +14,7 @@ namespace rr {
 bool displayAvailable();
 
 // Plays the game in a window; answers the exit status (2 when no window opens).
-int runWindow(const HostOptions& options, const GameFunction& game);
+int runWindow(const RunOptions& options, const GameFunction& game);
 
 // What a test sees of the window: every present, read back from the window.
 struct WindowFrame {
@@ -29,6 +29,6 @@ struct WindowProbe {
   // Runs on the window's thread after each present (it may push SDL events).
   std::function<void(const WindowFrame&)> presented;
 };
-int runWindow(const HostOptions& options, const GameFunction& game, const WindowProbe& probe);
+int runWindow(const RunOptions& options, const GameFunction& game, const WindowProbe& probe);
 
 }  // namespace rr

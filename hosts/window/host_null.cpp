@@ -7,7 +7,7 @@ namespace rr {
 
 bool displayAvailable() { return false; }
 
-int runWindow(const HostOptions&, const GameFunction&) {
+int runWindow(const RunOptions&, const GameFunction&) {
   std::cerr << "ramp-rider: this build has no window mode (SDL2 was missing)\n";
   return 2;
 }

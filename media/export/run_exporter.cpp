@@ -35,7 +35,9 @@ std::unique_ptr<RunExporter> RunExporter::start(const ExportRequest& request, st
     wav = WavWriter::start(request.audioPath, error);
     if (!wav) return nullptr;
   }
-  return std::unique_ptr<RunExporter>(new RunExporter(grid, std::move(video), std::move(wav)));
+  auto exporter = std::unique_ptr<RunExporter>(new RunExporter(grid, std::move(video), std::move(wav)));
+  exporter->named_ = request.videoPath.empty() ? request.audioPath : request.videoPath;
+  return exporter;
 }
 
 RunExporter::RunExporter(FrameGrid grid, std::unique_ptr<VideoWriter> video, std::unique_ptr<WavWriter> wav)
@@ -88,6 +90,13 @@ void RunExporter::play(double start, int divisor, int units) { renderer_.play(st
 void RunExporter::silence(double at) { renderer_.silence(at); }
 
 std::string RunExporter::finish(double end) {
+  if (end <= grid_.origin) {
+    // Nothing of the run comes after the clip's start: the writers go without a file.
+    video_.reset();
+    wav_.reset();
+    return named_ + ": nothing was left to export: the run ended at " + std::to_string(static_cast<std::int64_t>(end)) +
+           " tone units, at or before --video-from " + std::to_string(static_cast<std::int64_t>(grid_.origin));
+  }
   if (end > since_) advanceTo(end);
   soundTo(end);
   std::string error;

@@ -39,7 +39,8 @@ class RunExporter : public RunObserver, public ToneSink {
   void silence(double at) override;
 
   // The run ended at `end`: completes every file and puts it in place. An
-  // error text, empty on success; on failure no file is left.
+  // error text, empty on success; on failure no file is left. A run that
+  // ended at or before the clip's start leaves nothing to export: no file.
   std::string finish(double end);
 
  private:
@@ -49,6 +50,7 @@ class RunExporter : public RunObserver, public ToneSink {
   // Renders the sound up to the sample at `time`.
   void soundTo(double time);
 
+  std::string named_;  // the file a message names
   FrameGrid grid_;
   std::unique_ptr<VideoWriter> video_;
   std::unique_ptr<WavWriter> wav_;

@@ -49,6 +49,16 @@ expect_status 2 "ramp-rider: --stop-at: '12abc' is not a whole number" --headles
 for name in a b; do [ -e "$work/$name" ] && fail "a refused command line wrote '$name'"; done
 cd - >/dev/null || exit 1
 
+# Text for standard output that cannot be written is an error, not a success.
+for what in help version print-config; do
+  "$exe" --$what >/dev/full 2>"$work/err"; status=$?
+  [ "$status" -eq 2 ] && grep -qF "ramp-rider: cannot write the " "$work/err" \
+    && grep -qF "No space left on device" "$work/err" || fail "--$what into a full disk exited $status: $(cat "$work/err")"
+done
+# A path that leads to a pipe is written in place, as "-" is.
+"$exe" --headless --demo --stop-at 100 --trace /dev/stdout | tail -n 1 | grep -qx "100 end stopped" \
+  || fail "--trace /dev/stdout into a pipe did not write the trace"
+
 # The usage line is written once in the help, the same as after an error.
 "$exe" --help >"$work/help"
 "$exe" --bogus 2>"$work/err"
@@ -124,6 +134,13 @@ grep -q '^colours = "display"' "$work/defaults" || fail "the default colours are
 printf 'scale = 2\n\nwindow_size = 3\n' >"$work/bad.toml"
 expect_status 2 "ramp-rider: $work/bad.toml:3: window_size: not a setting" --print-config --config "$work/bad.toml"
 expect_status 2 "ramp-rider: $work/none.toml: cannot read the settings file: No such file or directory" --config "$work/none.toml" --print-config
+# A settings file has a size limit: a device that never ends is refused at once.
+expect_status 2 "ramp-rider: /dev/zero: larger than 64 KiB, too large for a settings file" --config /dev/zero --print-config
+# The settings file is one of the run's inputs: no output lands on it.
+cp "$work/shown" "$work/kept.toml"
+expect_status 2 "ramp-rider: $work/kept.toml: --trace would overwrite the --config input" \
+  --config "$work/kept.toml" --headless --demo --stop-at 10 --trace "$work/kept.toml"
+cmp -s "$work/shown" "$work/kept.toml" || fail "an output overwrote the settings file"
 printf 'colours = 1\n' >"$work/cfg/ramp-rider.toml"
 XDG_CONFIG_HOME="$work/cfg" "$exe" --headless --keys "$work/demo.keys" --stop-at 10 >/dev/null 2>&1 \
   || fail "a headless run read the player's settings file"

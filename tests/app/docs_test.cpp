@@ -55,7 +55,7 @@ TEST(Docs, TheReadmesSettingsAreTheDefaults) {
   for (const std::string& block : codeBlocks(readme()))
     if (block.starts_with("# ramp-rider settings")) {
       found = true;
-      EXPECT_EQ(block, writeSettings(HostOptions{}));
+      EXPECT_EQ(block, writeSettings(RunOptions{}));
     }
   EXPECT_TRUE(found) << "the README shows no settings file as --print-config writes it";
 }

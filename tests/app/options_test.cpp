@@ -14,16 +14,16 @@ TEST(CommandLine, ReadsModesAndValues) {
   const CommandLine cl = parseCommandLine({"--headless", "--keys", "k.txt", "--trace", "-", "--screenshot", "s.png",
                                            "--stop-at", "960", "--record", "-1.keys"});
   ASSERT_EQ(cl.error, "");
-  EXPECT_EQ(cl.host.mode, HostOptions::Mode::headless);
-  EXPECT_EQ(cl.host.keysPath, "k.txt");
-  EXPECT_EQ(cl.host.tracePath, "-");
-  EXPECT_EQ(cl.host.screenshotPath, "s.png");
-  EXPECT_EQ(cl.host.recordPath, "-1.keys");
-  EXPECT_EQ(cl.host.stopAt, 960);
+  EXPECT_EQ(cl.host.mode, RunOptions::Mode::headless);
+  EXPECT_EQ(cl.host.reads.keysPath, "k.txt");
+  EXPECT_EQ(cl.host.writes.tracePath, "-");
+  EXPECT_EQ(cl.host.writes.screenshotPath, "s.png");
+  EXPECT_EQ(cl.host.writes.recordPath, "-1.keys");
+  EXPECT_EQ(cl.host.reads.stopAt, 960);
 }
 
 TEST(CommandLine, TheDefaultStopTimeIsTheVirtualClocksOwn) {
-  EXPECT_EQ(parseCommandLine({"--headless", "--demo"}).host.stopAt, VirtualClock::kDefaultStopAt);
+  EXPECT_EQ(parseCommandLine({"--headless", "--demo"}).host.reads.stopAt, VirtualClock::kDefaultStopAt);
   EXPECT_EQ(defaultStopAt(), VirtualClock::kDefaultStopAt);
 }
 
@@ -34,8 +34,8 @@ TEST(CommandLine, WindowOptionsAreTakenInTheWindowAndTheDefaultMode) {
       args.push_back(arg);
     const CommandLine cl = parseCommandLine(args);
     ASSERT_EQ(cl.error, "") << (mode.empty() ? "the default mode" : mode[0]);
-    EXPECT_TRUE(cl.host.fullscreen && cl.host.squarePixels && cl.host.integerScale && cl.host.mute);
-    EXPECT_EQ(cl.host.scale, 3);
+    EXPECT_TRUE(cl.host.show.fullscreen && cl.host.show.squarePixels && cl.host.show.integerScale && cl.host.show.mute);
+    EXPECT_EQ(cl.host.show.scale, 3);
   }
 }
 
@@ -55,6 +55,8 @@ TEST(CommandLine, GoodCommandLines) {
       {"help with options", {"-h", "--headless"}},
       {"help alone beats a mode's needs", {"--headless", "--help"}},
       {"largest scale", {"--scale", "16"}},
+      {"latest stop", {"--headless", "--keys", "k", "--stop-at", "9007199254740992"}},
+      {"fastest gif", {"--headless", "--keys", "k", "--video", "v.gif", "--video-fps", "50", "--video-scale", "8"}},
       {"a replay four times as fast on an amber monitor", {"--replay", "r", "--speed", "4", "--colours", "amber"}},
       {"the demo at half speed", {"--terminal", "--demo", "--speed", "0.5x"}},
       {"the window's look", {"--window", "--scanlines", "--no-pause-on-focus-loss", "--colours", "green"}},
@@ -79,13 +81,24 @@ TEST(CommandLine, BadInputNamesWhatWasWrong) {
       {{"--trace", "-x"}, "--trace needs a value (FILE); '-x' looks like an option (write ./-x for a file of that name)"},
       {{"--scale", "--fullscreen"},
        "--scale needs a value (N); '--fullscreen' looks like an option (write ./--fullscreen for a file of that name)"},
-      {{"--screenshot", ""}, "--screenshot: the FILE is empty"},
+      {{"--screenshot", ""}, "--screenshot: the file name is empty"},
+      {{"--headless", "--keys", ""}, "--keys: the file name is empty"},
+      {{"--scale", ""}, "--scale: the value is empty"},
       // Numbers.
       {{"--headless", "--keys", "k", "--stop-at", "-1"}, "--stop-at: '-1' is not a whole number of tone units"},
       {{"--headless", "--keys", "k", "--stop-at", "12abc"}, "--stop-at: '12abc' is not a whole number of tone units"},
       {{"--headless", "--keys", "k", "--stop-at", "+5"}, "--stop-at: '+5' is not a whole number of tone units"},
+      // Too large names the limit.
       {{"--headless", "--keys", "k", "--stop-at", "99999999999999999999"},
-       "--stop-at: '99999999999999999999' is not a whole number of tone units"},
+       "--stop-at: '99999999999999999999' is above the limit of 9007199254740992 tone units"},
+      {{"--headless", "--keys", "k", "--stop-at", "9007199254740993"},
+       "--stop-at: '9007199254740993' is above the limit of 9007199254740992 tone units"},
+      {{"--headless", "--keys", "k", "--video", "v.gif", "--video-from", "9007199254740993"},
+       "--video-from: '9007199254740993' is above the limit of 9007199254740992 tone units"},
+      {{"--headless", "--keys", "k", "--video", "v.gif", "--video-scale", "9"},
+       "--video-scale: '9' is not a whole number from 1 to 8"},
+      {{"--headless", "--keys", "k", "--video", "v.gif", "--video-fps", "51"},
+       "--video-fps: '51' is not a whole number from 1 to 50"},
       {{"--scale", "0"}, "--scale: '0' is not a whole number from 1 to 16"},
       {{"--scale", "17"}, "--scale: '17' is not a whole number from 1 to 16"},
       // Twice.
@@ -127,20 +140,20 @@ TEST(CommandLine, BadInputNamesWhatWasWrong) {
 }
 
 TEST(CommandLine, TheCommandLineOverridesTheSettingsItIsReadOver) {
-  HostOptions fromFile;
-  fromFile.scale = 5;
-  fromFile.colours = Monitor::amber;
-  fromFile.fullscreen = true;
-  fromFile.pauseOnFocusLoss = true;
+  RunOptions fromFile;
+  fromFile.show.scale = 5;
+  fromFile.show.colours = Monitor::amber;
+  fromFile.show.fullscreen = true;
+  fromFile.input.pauseOnFocusLoss = true;
   const CommandLine cl = parseCommandLine({"--scale", "2", "--colours", "white", "--no-pause-on-focus-loss"}, fromFile);
   ASSERT_EQ(cl.error, "");
-  EXPECT_EQ(cl.host.scale, 2);
-  EXPECT_EQ(cl.host.colours, Monitor::white);
-  EXPECT_FALSE(cl.host.pauseOnFocusLoss);
-  EXPECT_TRUE(cl.host.fullscreen);  // not on the command line: the file's
+  EXPECT_EQ(cl.host.show.scale, 2);
+  EXPECT_EQ(cl.host.show.colours, Monitor::white);
+  EXPECT_FALSE(cl.host.input.pauseOnFocusLoss);
+  EXPECT_TRUE(cl.host.show.fullscreen);  // not on the command line: the file's
   const CommandLine speeds = parseCommandLine({"--replay", "r", "--speed", "1/2"});
-  EXPECT_EQ(speeds.host.speed, 0.5);
-  EXPECT_EQ(parseCommandLine({"--demo", "--speed", "8x"}).host.speed, 8);
+  EXPECT_EQ(speeds.host.reads.speed, 0.5);
+  EXPECT_EQ(parseCommandLine({"--demo", "--speed", "8x"}).host.reads.speed, 8);
   EXPECT_EQ(parseCommandLine({"--config", "my.toml", "--print-config"}).configPath, "my.toml");
 }
 

@@ -13,38 +13,38 @@ namespace {
 TEST(SettingsFile, GoodFilesSetWhatTheyName) {
   const struct {
     const char* text;
-    std::function<void(HostOptions&)> expected;  // applied to the defaults
+    std::function<void(RunOptions&)> expected;  // applied to the defaults
   } cases[] = {
-      {"", [](HostOptions&) {}},
-      {"# nothing but a comment\n", [](HostOptions&) {}},
+      {"", [](RunOptions&) {}},
+      {"# nothing but a comment\n", [](RunOptions&) {}},
       {"scale = 3\nfullscreen = true\nsquare_pixels = true\ninteger_scale = true\nmute = true\n",
-       [](HostOptions& o) { o.scale = 3, o.fullscreen = o.squarePixels = o.integerScale = o.mute = true; }},
+       [](RunOptions& o) { o.show.scale = 3, o.show.fullscreen = o.show.squarePixels = o.show.integerScale = o.show.mute = true; }},
       {"colours = \"amber\"\nscanlines = true\npause_on_focus_loss = false\n",
-       [](HostOptions& o) { o.colours = Monitor::amber, o.scanlines = true, o.pauseOnFocusLoss = false; }},
+       [](RunOptions& o) { o.show.colours = Monitor::amber, o.show.scanlines = true, o.input.pauseOnFocusLoss = false; }},
       {"[keys]\nthrottle_up = [\"right\", \"kp6\"]\nmute = [\"alt+shift+m\"]\n",
-       [](HostOptions& o) {
-         o.bindings.keysFor(Action::throttleUp) = {"right", "kp6"};
-         o.bindings.keysFor(Action::mute) = {"alt+shift+m"};
+       [](RunOptions& o) {
+         o.input.bindings.keysFor(Action::throttleUp) = {"right", "kp6"};
+         o.input.bindings.keysFor(Action::mute) = {"alt+shift+m"};
        }},
       {"[buttons]\npause = []\nscreenshot = [\"back\", \"x\"]\n",
-       [](HostOptions& o) {
-         o.bindings.buttonsFor(Action::pause) = {};
-         o.bindings.buttonsFor(Action::screenshot) = {"back", "x"};
+       [](RunOptions& o) {
+         o.input.bindings.buttonsFor(Action::pause) = {};
+         o.input.bindings.buttonsFor(Action::screenshot) = {"back", "x"};
        }},
       // A key moved from one action to another in the same file.
       {"[keys]\nthrottle_up = [\"p\"]\npause = [\"x\"]\n",
-       [](HostOptions& o) {
-         o.bindings.keysFor(Action::throttleUp) = {"p"};
-         o.bindings.keysFor(Action::pause) = {"x"};
+       [](RunOptions& o) {
+         o.input.bindings.keysFor(Action::throttleUp) = {"p"};
+         o.input.bindings.keysFor(Action::pause) = {"x"};
        }},
-      {"keys = { pause = [\"space\"] }\n", [](HostOptions& o) { o.bindings.keysFor(Action::pause) = {"space"}; }},
+      {"keys = { pause = [\"space\"] }\n", [](RunOptions& o) { o.input.bindings.keysFor(Action::pause) = {"space"}; }},
   };
   for (const auto& c : cases) {
-    HostOptions read, expected;
+    RunOptions read, expected;
     c.expected(expected);
     EXPECT_EQ(readSettings(c.text, "rr.toml", read), "") << c.text;
     EXPECT_EQ(writeSettings(read), writeSettings(expected)) << c.text;
-    EXPECT_EQ(read.scale, expected.scale) << c.text;  // not written when 0
+    EXPECT_EQ(read.show.scale, expected.show.scale) << c.text;  // not written when 0
   }
 }
 
@@ -81,51 +81,76 @@ TEST(SettingsFile, BadFilesNameTheLineTheKeyAndTheReasonAndChangeNothing) {
       {"[keys]\npause = [\"x\"]\nmute = [\"f1\", \"x\"]\n", "rr.toml:3: keys.mute: 'x' is bound to pause too"},
       {"[keys]\nthrottle_up = [\"x\", \"4\"]\n", "rr.toml:2: keys.throttle_up: '4' is bound to throttle_down too"},
       {"[buttons]\nmute = [\"dpright\"]\n", "rr.toml:2: buttons.mute: 'dpright' is bound to throttle_up too"},
-      {"scale = 2\nscale = 3\n", "rr.toml:2: "},  // toml++ names the redefinition
-      {"mute = \n", "rr.toml:1: "},
-      {"[window\n", "rr.toml:1: "},
+      // Lines the parser cannot read, said in the file's own terms.
+      {"scale = 2\nscale = 3\n", "rr.toml:2: scale: is given twice (line 1 and here)"},
+      {"[keys]\npause = [\"p\"]\npause = [\"x\"]\n", "rr.toml:3: keys.pause: is given twice (line 2 and here)"},
+      {"[keys]\n[keys]\n", "rr.toml:2: keys: the table is given twice (line 1 and here)"},
+      {"mute = \n", "rr.toml:1: mute: has no value after the ="},
+      {"[window\n", "rr.toml:1: [window: the table's name needs its closing ]"},
+      {"colours = amber\n", "rr.toml:1: colours: text goes in quotes (\"amber\")"},
+      {"colours = \"amber\n", "rr.toml:1: colours: the text has no closing quote"},
+      {"[keys]\npause = [\"p\"\n", "rr.toml:2: keys.pause: the list has no closing ] on its line"},
+      {"fullscreen\n", "rr.toml:1: fullscreen: not a setting line (a line reads name = value)"},
+      {"= 3\n", "rr.toml:1: (no name): a value needs a name before the ="},
   };
   for (const auto& c : cases) {
-    HostOptions read;
-    read.scale = 5;
-    read.bindings.keysFor(Action::pause) = {"q"};
+    RunOptions read;
+    read.show.scale = 5;
+    read.input.bindings.keysFor(Action::pause) = {"q"};
     const std::string before = writeSettings(read);
     const std::string error = readSettings(c.text, "rr.toml", read);
     EXPECT_EQ(error.substr(0, std::string(c.message).size()), c.message) << c.text;
     EXPECT_GT(error.size(), std::string("rr.toml:1: ").size()) << c.text;  // a reason follows the place
+    EXPECT_EQ(error.find("TOML"), std::string::npos) << error;  // our words, not the parser's
     EXPECT_EQ(writeSettings(read), before) << c.text;
   }
 }
 
+// A settings file past its limit is refused before it is read whole: a
+// device that never ends ends at once.
+TEST(SettingsFile, ALargeFileIsRefusedUnread) {
+  const std::filesystem::path big = std::filesystem::temp_directory_path() / "rr-settings-big.toml";
+  std::ofstream(big) << "# " << std::string(kMaxSettingsBytes, 'x') << "\n";
+  RunOptions read;
+  EXPECT_EQ(readSettingsFile(big, true, read), big.string() + ": larger than 64 KiB, too large for a settings file");
+  std::filesystem::remove(big);
+  EXPECT_EQ(readSettingsFile("/dev/zero", true, read), "/dev/zero: larger than 64 KiB, too large for a settings file");
+  const std::filesystem::path fits = std::filesystem::temp_directory_path() / "rr-settings-fits.toml";
+  std::ofstream(fits) << "scale = 3 # " << std::string(kMaxSettingsBytes - 20, 'x') << "\n";
+  EXPECT_EQ(readSettingsFile(fits, true, read), "");
+  EXPECT_EQ(read.show.scale, 3);
+  std::filesystem::remove(fits);
+}
+
 TEST(SettingsFile, WhatIsWrittenReadsBackToTheSameSettings) {
-  HostOptions changed;
-  changed.scale = 4;
-  changed.fullscreen = changed.squarePixels = changed.mute = changed.scanlines = true;
-  changed.pauseOnFocusLoss = false;
-  changed.colours = Monitor::green;
-  changed.bindings.keysFor(Action::throttleUp) = {"\"", "\\", "ctrl+alt+shift+6"};  // quotes and backslashes escaped
-  changed.bindings.buttonsFor(Action::mute) = {"b"};
-  for (const HostOptions& options : {HostOptions{}, changed}) {
+  RunOptions changed;
+  changed.show.scale = 4;
+  changed.show.fullscreen = changed.show.squarePixels = changed.show.mute = changed.show.scanlines = true;
+  changed.input.pauseOnFocusLoss = false;
+  changed.show.colours = Monitor::green;
+  changed.input.bindings.keysFor(Action::throttleUp) = {"\"", "\\", "ctrl+alt+shift+6"};  // quotes and backslashes escaped
+  changed.input.bindings.buttonsFor(Action::mute) = {"b"};
+  for (const RunOptions& options : {RunOptions{}, changed}) {
     const std::string text = writeSettings(options);
-    HostOptions read;
+    RunOptions read;
     ASSERT_EQ(readSettings(text, "written", read), "") << text;
     EXPECT_EQ(writeSettings(read), text);
-    EXPECT_EQ(read.bindings, options.bindings);
-    EXPECT_EQ(read.scale, options.scale);
-    EXPECT_EQ(read.colours, options.colours);
+    EXPECT_EQ(read.input.bindings, options.input.bindings);
+    EXPECT_EQ(read.show.scale, options.show.scale);
+    EXPECT_EQ(read.show.colours, options.show.colours);
   }
 }
 
 TEST(SettingsFile, AMissingFileIsFineUnlessItWasAskedFor) {
   const auto dir = std::filesystem::temp_directory_path() / ("rr-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   std::filesystem::create_directories(dir);
-  HostOptions read;
+  RunOptions read;
   EXPECT_EQ(readSettingsFile(dir / "absent.toml", false, read), "");
   EXPECT_EQ(readSettingsFile(dir / "absent.toml", true, read),
             (dir / "absent.toml").string() + ": cannot read the settings file: No such file or directory");
   std::ofstream(dir / "good.toml") << "colours = \"white\"\n";
   EXPECT_EQ(readSettingsFile(dir / "good.toml", true, read), "");
-  EXPECT_EQ(read.colours, Monitor::white);
+  EXPECT_EQ(read.show.colours, Monitor::white);
   std::ofstream(dir / "bad.toml") << "\ncolours = 3\n";
   EXPECT_EQ(readSettingsFile(dir / "bad.toml", false, read),
             (dir / "bad.toml").string() + ":2: colours: is a whole number, should be text");

@@ -56,17 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (known(args[i])) continue;
     check(i > 0 && known(args[i - 1]), "a word that is neither option nor value was taken");
   }
-  const rr::HostOptions& o = cl.host;
-  check(o.scale == 0 || (o.scale >= 1 && o.scale <= 16), "the scale is within its limits");
-  check(o.videoScale >= 0 && o.videoScale <= 8, "the video scale is within its limits");  // 0: the default
-  check(o.videoFps >= 0 && o.videoFps <= 50, "the frame rate is within its limits");
-  check(o.speed == 0.5 || o.speed == 1 || o.speed == 2 || o.speed == 4 || o.speed == 8, "the speed is one of the five");
-  check(o.stopAt >= 0 && o.videoFrom >= 0, "times are not negative");
-  if (!cl.help && !cl.version && !cl.printConfig && o.mode == rr::HostOptions::Mode::headless)
-    check(o.demo || !o.keysPath.empty(), "a headless run has keys to play");
+  const rr::RunOptions& o = cl.host;
+  check(o.show.scale == 0 || (o.show.scale >= 1 && o.show.scale <= 16), "the scale is within its limits");
+  check(o.writes.exportTo.videoScale >= 0 && o.writes.exportTo.videoScale <= 8, "the video scale is within its limits");  // 0: the default
+  check(o.writes.exportTo.videoFps >= 0 && o.writes.exportTo.videoFps <= 50, "the frame rate is within its limits");
+  check(o.reads.speed == 0.5 || o.reads.speed == 1 || o.reads.speed == 2 || o.reads.speed == 4 || o.reads.speed == 8, "the speed is one of the five");
+  check(o.reads.stopAt >= 0 && o.writes.exportTo.from >= 0, "times are not negative");
+  if (!cl.help && !cl.version && !cl.printConfig && o.mode == rr::RunOptions::Mode::headless)
+    check(o.reads.demo || !o.reads.keysPath.empty(), "a headless run has keys to play");
   // What --print-config writes reads back to the same settings.
   const std::string written = rr::writeSettings(o);
-  rr::HostOptions again;
+  rr::RunOptions again;
   check(rr::readSettings(written, "printed.toml", again).empty(), "printed settings read back");
   check(rr::writeSettings(again) == written, "printed settings read back the same");
   return 0;

@@ -25,11 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const long lines = std::count(text.begin(), text.end(), '\n') + 1;
   // Not the defaults: a refused file must leave what was there before.
-  rr::HostOptions before;
+  rr::RunOptions before;
   before.scale = 5;
   before.colours = rr::Monitor::amber;
   before.bindings.keysFor(rr::Action::pause) = {"f5"};
-  rr::HostOptions options = before;
+  rr::RunOptions options = before;
   const std::string error = rr::readSettings(text, "s.toml", options);
 
   if (!error.empty()) {
@@ -43,10 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  check(options.scale == 5 || (options.scale >= 1 && options.scale <= 16), "the scale is one the window takes");
+  check(options.show.scale == 5 || (options.show.scale >= 1 && options.show.scale <= 16), "the scale is one the window takes");
   // What --print-config writes reads back to the same settings.
   const std::string written = rr::writeSettings(options);
-  rr::HostOptions again;
+  rr::RunOptions again;
   check(rr::readSettings(written, "again.toml", again).empty(), "written settings read back");
   check(rr::writeSettings(again) == written, "written settings read back the same");
   return 0;

@@ -328,9 +328,9 @@ TEST_F(ScriptFiles, BadFilesSayWhyWithStatusTwoAndWriteNothing) {
   };
   if (::geteuid() != 0) cases.push_back({unreadable, "locked.keys: Permission denied"});
   for (const auto& c : cases) {
-    HostOptions options;
-    options.keysPath = c.path;
-    options.tracePath = trace;
+    RunOptions options;
+    options.reads.keysPath = c.path;
+    options.writes.tracePath = trace;
     std::ostringstream errors;
     EXPECT_EQ(runHeadless(options, [](Platform&) {}, errors), 2);
     const std::string said = errors.str();

@@ -58,8 +58,8 @@ TEST(Controls, KeysReachTheGameAsTheBindingsSay) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    HostOptions options;
-    options.bindings = c.bindings;
+    RunOptions options;
+    options.input.bindings = c.bindings;
     std::vector<HostCall> calls = c.calls;
     calls.push_back(typed(1.0, Key::breakKey()));
     Played run;
@@ -73,7 +73,7 @@ TEST(Controls, KeysReachTheGameAsTheBindingsSay) {
 
 // Opened, not played: enough for the controls' own state.
 struct OpenSession {
-  explicit OpenSession(const HostOptions& options) : session(options, host) {
+  explicit OpenSession(const RunOptions& options) : session(options, host) {
     std::ostringstream errors;
     EXPECT_TRUE(session.open(errors)) << errors.str();
   }
@@ -97,9 +97,9 @@ TEST(Controls, ThePauseHintNamesTheKeyThatGoesOn) {
       {{}, {}, "PAUSED"},
   };
   for (const auto& c : cases) {
-    HostOptions options;
-    options.bindings.keysFor(Action::pause) = c.keys;
-    options.bindings.buttonsFor(Action::pause) = c.buttons;
+    RunOptions options;
+    options.input.bindings.keysFor(Action::pause) = c.keys;
+    options.input.bindings.buttonsFor(Action::pause) = c.buttons;
     OpenSession run(options);
     Controls& controls = run.controls();
     EXPECT_EQ(controls.pausedLine(), "");
@@ -148,9 +148,9 @@ TEST(Controls, EachReasonToPauseHoldsTheGameUntilItEnds) {
   std::ofstream(replay) << "100 x\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    HostOptions options;
-    options.pauseOnFocusLoss = c.pauseOnFocusLoss;
-    if (c.replay) options.replayPath = replay;
+    RunOptions options;
+    options.input.pauseOnFocusLoss = c.pauseOnFocusLoss;
+    if (c.replay) options.reads.replayPath = replay;
     OpenSession run(options);
     c.steps(run.controls());
     EXPECT_EQ(run.controls().paused(), c.paused);
@@ -176,8 +176,8 @@ TEST(Controls, SpeedsAreOneRow) {
 }
 
 TEST(Controls, TheSpeedKeysStepAReplayOrTheDemoAndSilenceIt) {
-  HostOptions options;
-  options.demo = true;
+  RunOptions options;
+  options.reads.demo = true;
   OpenSession run(options);
   Controls& controls = run.controls();
   const struct {
@@ -202,7 +202,7 @@ TEST(Controls, TheSpeedKeysStepAReplayOrTheDemoAndSilenceIt) {
 }
 
 TEST(Controls, MuteIsThePlayersOwnSwitch) {
-  HostOptions options;
+  RunOptions options;
   OpenSession run(options);
   Controls& controls = run.controls();
   EXPECT_TRUE(controls.soundOn());
@@ -213,7 +213,7 @@ TEST(Controls, MuteIsThePlayersOwnSwitch) {
   EXPECT_FALSE(controls.soundOn());  // still paused
   controls.act(Action::pause);
   EXPECT_TRUE(controls.soundOn());
-  options.mute = true;  // --mute, or the settings' mute
+  options.show.mute = true;  // --mute, or the settings' mute
   OpenSession muted(options);
   EXPECT_FALSE(muted.controls().soundOn());
   muted.controls().setSoundDevice(false);
@@ -249,8 +249,8 @@ TEST(Controls, AReplayEndsWithItsScript) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::ofstream(path) << c.script;
-    HostOptions options;
-    options.replayPath = path;
+    RunOptions options;
+    options.reads.replayPath = path;
     Played run;
     run.host.realTime_ = c.realTime;
     play(run, options, {}, titleWait(1));

@@ -56,7 +56,7 @@ struct Watched {
 
 // The demo goes on until closed; a run that jumped ahead closes first, so the
 // straight one always has the pictures to compare with.
-void watch(Watched& run, const HostOptions& options, const std::vector<Seek>& seeks, double closeAt) {
+void watch(Watched& run, const RunOptions& options, const std::vector<Seek>& seeks, double closeAt) {
   Session session(options, run.host);
   for (const Seek& seek : seeks)
     run.host.pacer_.actions_.push_back({seek.seconds, [&run, seek](Session& s) {
@@ -72,19 +72,19 @@ void watch(Watched& run, const HostOptions& options, const std::vector<Seek>& se
   run.host.pacer_.session_ = &session;
   std::ostringstream errors;
   ASSERT_TRUE(session.open(errors)) << errors.str();
-  session.play(gameFor(options.demo));
+  session.play(gameFor(options.reads.demo));
   session.finish(errors);
 }
 
 TEST(Seek, LandsOnTheStateOfTheRunWatchedStraightToThere) {
-  HostOptions replay;
-  replay.replayPath = std::string(RR_SCENARIO_DIR) + "/win.keys";
+  RunOptions replay;
+  replay.reads.replayPath = std::string(RR_SCENARIO_DIR) + "/win.keys";
   const std::int64_t lastKey = 109696;  // win.keys's last key
-  HostOptions demo;
-  demo.demo = true;
+  RunOptions demo;
+  demo.reads.demo = true;
   const struct Case {
     const char* name;
-    HostOptions options;
+    RunOptions options;
     Seek seek;
     std::int64_t clampedTo;  // -1: where the keys say
   } cases[] = {

@@ -83,7 +83,7 @@ struct Played {
 };
 
 // Plays `game` in a session with the host's actions and answers what came out.
-inline void play(Played& run, const HostOptions& options, const std::vector<HostCall>& actions,
+inline void play(Played& run, const RunOptions& options, const std::vector<HostCall>& actions,
           const std::function<void(Platform&, std::vector<KeyText>&)>& game) {
   Session session(options, run.host);
   run.host.pacer_.actions_ = actions;

@@ -73,9 +73,9 @@ TEST_F(SessionFiles, ReplayAndDemoIgnoreThePlayersKeysButNotTheBreak) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    HostOptions options;
-    options.demo = c.demo;
-    options.replayPath = c.replayPath;
+    RunOptions options;
+    options.reads.demo = c.demo;
+    options.reads.replayPath = c.replayPath;
     Played run;
     // The scripted key comes at 1000 units (about 1.7 s); the player's at 0.5 s.
     play(run, options, {key(0.5, '6'), pressBreak(2.5)}, titleWait(1));
@@ -211,11 +211,11 @@ TEST_F(SessionFiles, OutputsAndExitStatuses) {
     SCOPED_TRACE(c.name);
     fs::remove(dir / "trace");
     fs::remove(dir / "game.keys");
-    HostOptions options;
-    options.tracePath = (dir / "trace").string();
-    options.recordPath = (dir / "game.keys").string();
+    RunOptions options;
+    options.writes.tracePath = (dir / "trace").string();
+    options.writes.recordPath = (dir / "game.keys").string();
     // /dev/full passes the check at the start and fails at the write.
-    options.screenshotPath = c.screenshotFails ? "/dev/full" : (dir / "last.png").string();
+    options.writes.screenshotPath = c.screenshotFails ? "/dev/full" : (dir / "last.png").string();
     TestHost host(false);
     Session session(options, host);
     std::ostringstream errors;
@@ -244,19 +244,19 @@ TEST_F(SessionFiles, OutputsAndExitStatuses) {
 TEST_F(SessionFiles, BadInputStopsBeforeTheRun) {
   const struct {
     const char* name;
-    HostOptions options;
+    RunOptions options;
     const char* said;
   } cases[] = {
-      {"key script", [&] { HostOptions o; o.keysPath = write("bad.keys", "0 nonsense\n"); return o; }(),
+      {"key script", [&] { RunOptions o; o.reads.keysPath = write("bad.keys", "0 nonsense\n"); return o; }(),
        "ramp-rider: " },
-      {"replay", [&] { HostOptions o; o.replayPath = (dir / "missing.keys").string(); return o; }(),
+      {"replay", [&] { RunOptions o; o.reads.replayPath = (dir / "missing.keys").string(); return o; }(),
        "missing.keys: No such file or directory"},
-      {"trace in a missing folder", [&] { HostOptions o; o.tracePath = (dir / "none" / "t").string(); return o; }(),
+      {"trace in a missing folder", [&] { RunOptions o; o.writes.tracePath = (dir / "none" / "t").string(); return o; }(),
        "none/t"},
       {"recording over its own replay", [&] {
-         HostOptions o;
-         o.replayPath = write("game.keys", "0 space\n");
-         o.recordPath = o.replayPath;
+         RunOptions o;
+         o.reads.replayPath = write("game.keys", "0 space\n");
+         o.writes.recordPath = o.reads.replayPath;
          return o;
        }(), "--record"},
   };

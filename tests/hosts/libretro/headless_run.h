@@ -59,12 +59,12 @@ struct HeadlessRun : RunObserver, ToneSink {
 
 // keys: a script path, or "" for the demo.
 inline void runHeadless(HeadlessRun& run, const std::string& keys, std::int64_t stopAt) {
-  HostOptions options;
-  options.keysPath = keys;
-  options.demo = keys.empty();
-  options.stopAt = stopAt;
+  RunOptions options;
+  options.reads.keysPath = keys;
+  options.reads.demo = keys.empty();
+  options.reads.stopAt = stopAt;
   std::ostringstream errors;
-  rr::runHeadless(options, gameFor(options.demo), errors, &run);
+  rr::runHeadless(options, gameFor(options.reads.demo), errors, &run);
 }
 
 }  // namespace rr::test

@@ -9,13 +9,13 @@ namespace {
 TEST(PageQuery, TakesWhatAPageCanDo) {
   const CommandLine plain = parsePageQuery("", "/t");
   EXPECT_EQ(plain.error, "");
-  EXPECT_FALSE(plain.host.demo);
+  EXPECT_FALSE(plain.host.reads.demo);
   const CommandLine demo = parsePageQuery("?demo&speed=8&trace&test", "/t");
   EXPECT_EQ(demo.error, "");
-  EXPECT_TRUE(demo.host.demo);
-  EXPECT_EQ(demo.host.speed, 8);
-  EXPECT_EQ(demo.host.tracePath, "/t");
-  EXPECT_EQ(parsePageQuery("?demo&speed=0%2E5", "/t").host.speed, 0.5);
+  EXPECT_TRUE(demo.host.reads.demo);
+  EXPECT_EQ(demo.host.reads.speed, 8);
+  EXPECT_EQ(demo.host.writes.tracePath, "/t");
+  EXPECT_EQ(parsePageQuery("?demo&speed=0%2E5", "/t").host.reads.speed, 0.5);
 }
 
 TEST(PageQuery, RefusesWhatTheCommandLineRefusesAndWhatAPageCannotDo) {

@@ -73,8 +73,8 @@ class WindowFullscreen : public test::VideoOnXvfb {
 };
 
 TEST_F(WindowFullscreen, FullScreenCoversTheScreenWithoutAWindowManager) {
-  HostOptions options;
-  options.scale = 3;  // 960 x 720 on Xvfb's 1024 x 768 screen
+  RunOptions options;
+  options.show.scale = 3;  // 960 x 720 on Xvfb's 1024 x 768 screen
   ASSERT_EQ(display_.open(options), "");
   EXPECT_EQ(display_.notice(), "");
   Raster raster{};
@@ -100,8 +100,8 @@ TEST_F(WindowFullscreen, FullScreenCoversTheScreenWithoutAWindowManager) {
 }
 
 TEST_F(WindowFullscreen, StartsInFullScreenWithoutAWindowManager) {
-  HostOptions options;
-  options.fullscreen = true;
+  RunOptions options;
+  options.show.fullscreen = true;
   ASSERT_EQ(display_.open(options), "");
   int width = 0, height = 0;
   settleUntil([&] {
@@ -113,8 +113,8 @@ TEST_F(WindowFullscreen, StartsInFullScreenWithoutAWindowManager) {
 }
 
 TEST_F(WindowFullscreen, AScaleLargerThanTheDisplayFitsTheLargestThatFits) {
-  HostOptions options;
-  options.scale = 8;
+  RunOptions options;
+  options.show.scale = 8;
   ASSERT_EQ(display_.open(options), "");
   EXPECT_EQ(display_.notice(),
             "--scale 8 is larger than the display (1024 x 768): the window takes --scale 3, the largest that fits");
@@ -127,10 +127,10 @@ TEST_F(WindowFullscreen, AScaleLargerThanTheDisplayFitsTheLargestThatFits) {
 // What the window shows after many small changes, each sent alone, is what a
 // whole redraw shows; in the monitor's colours, with its scan lines.
 TEST_F(WindowFullscreen, ChangesSentAloneAddUpToTheWholePicture) {
-  HostOptions options;
-  options.scale = 2;
-  options.colours = Monitor::green;
-  options.scanlines = true;
+  RunOptions options;
+  options.show.scale = 2;
+  options.show.colours = Monitor::green;
+  options.show.scanlines = true;
   ASSERT_EQ(display_.open(options), "");
   Raster raster{};
   display_.show(raster);

@@ -158,12 +158,12 @@ std::vector<std::string> calls(const std::filesystem::path& trace) {
 }
 
 TEST_F(VirtualPad, AGamePlayedWithThePadRecordsTheKeysAndReplaysCallForCall) {
-  HostOptions options;
-  options.mode = HostOptions::Mode::window;
-  options.scale = 1;
-  options.mute = true;
-  options.recordPath = keys_.string();
-  options.tracePath = windowTrace_.string();
+  RunOptions options;
+  options.mode = RunOptions::Mode::window;
+  options.show.scale = 1;
+  options.show.mute = true;
+  options.writes.recordPath = keys_.string();
+  options.writes.tracePath = windowTrace_.string();
   Pad pad;
   // Each step waits for its moment (a number of new pictures, the game's
   // frames), acts, and asks for another present.
@@ -212,10 +212,10 @@ TEST_F(VirtualPad, AGamePlayedWithThePadRecordsTheKeysAndReplaysCallForCall) {
   keys.erase(std::remove(keys.begin(), keys.end(), "6"), keys.end());
   EXPECT_EQ(keys, (std::vector<std::string>{"space", "space", "4", "break"}));
 
-  HostOptions replay;
-  replay.mode = HostOptions::Mode::headless;
-  replay.keysPath = keys_.string();
-  replay.tracePath = replayTrace_.string();
+  RunOptions replay;
+  replay.mode = RunOptions::Mode::headless;
+  replay.reads.keysPath = keys_.string();
+  replay.writes.tracePath = replayTrace_.string();
   std::ostringstream errors;
   EXPECT_EQ(runHeadless(replay, [](Platform& p) { runGame(p); }, errors), 0) << errors.str();
   const auto windowCalls = calls(windowTrace_);

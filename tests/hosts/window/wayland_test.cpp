@@ -41,13 +41,13 @@ class WindowWayland : public ::testing::Test {
       const char* value = std::getenv(name);
       saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
     }
-    options_.mode = HostOptions::Mode::window;
-    options_.scale = 2;
-    options_.mute = true;
+    options_.mode = RunOptions::Mode::window;
+    options_.show.scale = 2;
+    options_.show.mute = true;
     trace_ = std::filesystem::temp_directory_path() /
              ("rr-wayland-trace-" + std::to_string(::getpid()) + "-" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    options_.tracePath = trace_.string();
+    options_.writes.tracePath = trace_.string();
   }
   void TearDown() override {
     weston_.stop();
@@ -93,7 +93,7 @@ class WindowWayland : public ::testing::Test {
 
   Weston weston_;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-  HostOptions options_;
+  RunOptions options_;
   std::filesystem::path trace_;
 };
 

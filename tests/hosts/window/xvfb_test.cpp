@@ -71,13 +71,13 @@ class WindowXvfb : public ::testing::Test {
   void SetUp() override {
     if (!server_) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
-    options_.mode = HostOptions::Mode::window;
-    options_.scale = 2;
-    options_.mute = true;
+    options_.mode = RunOptions::Mode::window;
+    options_.show.scale = 2;
+    options_.show.mute = true;
     trace_ = std::filesystem::temp_directory_path() /
              ("rr-window-trace-" + std::to_string(::getpid()) + "-" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    options_.tracePath = trace_.string();
+    options_.writes.tracePath = trace_.string();
   }
   void TearDown() override { std::filesystem::remove(trace_); }
 
@@ -108,7 +108,7 @@ class WindowXvfb : public ::testing::Test {
 
   static Xvfb* server_;
   static std::vector<std::pair<std::string, std::optional<std::string>>> saved_;  // the environment before
-  HostOptions options_;
+  RunOptions options_;
   std::filesystem::path trace_;
   std::atomic<bool> hung_{false};
 };
@@ -253,10 +253,10 @@ std::vector<std::string> callsOf(const std::vector<std::pair<double, std::string
 
 std::vector<std::pair<double, std::string>> headlessTrace(const std::filesystem::path& keys,
                                                           const std::filesystem::path& trace) {
-  HostOptions replay;
-  replay.mode = HostOptions::Mode::headless;
-  replay.keysPath = keys.string();
-  replay.tracePath = trace.string();
+  RunOptions replay;
+  replay.mode = RunOptions::Mode::headless;
+  replay.reads.keysPath = keys.string();
+  replay.writes.tracePath = trace.string();
   std::ostringstream errors;
   EXPECT_EQ(runHeadless(replay, playGame, errors), 0) << errors.str();
   auto lines = traceLines(trace);
@@ -269,7 +269,7 @@ std::vector<std::pair<double, std::string>> headlessTrace(const std::filesystem:
 // the pause as a gap in its measured times.
 TEST_F(WindowXvfb, AGameRecordedAcrossAPauseReplaysCallForCall) {
   const std::filesystem::path keys = trace_.string() + ".keys";
-  options_.recordPath = keys.string();
+  options_.writes.recordPath = keys.string();
   int step = 0, pictures = 0;
   Uint64 pausedAt = 0;
   std::vector<std::uint32_t> last, pausedPicture;
@@ -328,7 +328,7 @@ TEST_F(WindowXvfb, AGameRecordedAcrossAPauseReplaysCallForCall) {
 // The pause rebound to X: P is no pause any more (the game goes on), X
 // pauses, and what the window shows over the picture names X.
 TEST_F(WindowXvfb, APauseKeyReboundIsTheOneThatPausesAndTheHintNamesIt) {
-  options_.bindings.keysFor(Action::pause) = {"x"};
+  options_.input.bindings.keysFor(Action::pause) = {"x"};
   int step = 0, pictures = 0;
   Uint64 pausedAt = 0;
   std::vector<std::uint32_t> last;
@@ -381,8 +381,8 @@ TEST_F(WindowXvfb, AReplayAtFourTimesTheSpeedMakesTheSameCallsInAQuarterOfTheTim
     std::ofstream out(keys);
     out << in.rdbuf() << "6000 stop\n";
   }
-  options_.replayPath = keys.string();
-  options_.speed = 4;
+  options_.reads.replayPath = keys.string();
+  options_.reads.speed = 4;
   const int status = run(playGame, [](const WindowFrame&) {});
   EXPECT_EQ(status, 0);
   const auto window = traceLines(trace_);
@@ -417,7 +417,7 @@ TEST_F(WindowXvfb, CloseButtonStopsARunningGameAndScreenshotsAreWritten) {
   std::filesystem::create_directories(dir);
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir);
-  options_.screenshotPath = (dir / "last.png").string();
+  options_.writes.screenshotPath = (dir / "last.png").string();
   bool closed = false;
   ::testing::internal::CaptureStderr();
   const int status = run(
@@ -467,8 +467,8 @@ void drawAndWait(Platform& p) {
 // show in the window itself (its title, a notice, the banner), all drawn in
 // the amber monitor's colours: nothing white ever reaches it.
 TEST_F(WindowXvfb, NoticesTitleAndBannerShowInTheMonitorsColours) {
-  options_.colours = Monitor::amber;
-  options_.mute = false;  // SDL's dummy sound device
+  options_.show.colours = Monitor::amber;
+  options_.show.mute = false;  // SDL's dummy sound device
   const Palette& amber = paletteOf(Monitor::amber);
   // F12 writes into a folder that is gone: the screenshot cannot be saved.
   const auto gone = std::filesystem::temp_directory_path() / ("rr-window-gone-" + std::to_string(::getpid()));
@@ -521,7 +521,7 @@ TEST_F(WindowXvfb, NoticesTitleAndBannerShowInTheMonitorsColours) {
 TEST_F(WindowXvfb, NoSoundDeviceIsSaidOnce) {
   for (const bool mutedAtStart : {false, true}) {
     SCOPED_TRACE(mutedAtStart);
-    options_.mute = mutedAtStart;
+    options_.show.mute = mutedAtStart;
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     // Pressed, shown; gone again, pressed again, shown: closed.
     int stage = 0;

@@ -35,6 +35,9 @@ cases=(
   "gif settings on an mp4|-|are for .gif videos|${short[*]} --video $work/clip.mp4 --video-scale 3"
   "gif settings without a video|-|need --video|${short[*]} --video-fps 10"
   "too many frames a second|-|--video-fps: '60'|${short[*]} --video $work/clip.gif --video-fps 60"
+  "sound under another name|-|--audio writes a WAV file, so the name must end in .wav|${short[*]} --audio $work/clip.mp3"
+  "clip after the run's end|-|nothing was left to export|${short[*]} --video $work/clip.gif --video-from 3000"
+  "sound after the run's end|-|nothing was left to export|${short[*]} --audio $work/clip.wav --video-from 5000"
 )
 
 for entry in "${cases[@]}"; do

@@ -61,16 +61,16 @@ struct ExportedRun {
   std::int64_t stopAt = VirtualClock::kDefaultStopAt;
 };
 
-HostOptions optionsFor(const ExportedRun& run) {
-  HostOptions options;
-  options.mode = HostOptions::Mode::headless;
-  options.demo = run.keys.empty();
-  if (!run.keys.empty()) options.keysPath = std::string(RR_SCENARIO_DIR) + "/" + run.keys;
-  options.stopAt = run.stopAt;
+RunOptions optionsFor(const ExportedRun& run) {
+  RunOptions options;
+  options.mode = RunOptions::Mode::headless;
+  options.reads.demo = run.keys.empty();
+  if (!run.keys.empty()) options.reads.keysPath = std::string(RR_SCENARIO_DIR) + "/" + run.keys;
+  options.reads.stopAt = run.stopAt;
   return options;
 }
 
-int runHeadlessQuietly(const HostOptions& options, bool demo) {
+int runHeadlessQuietly(const RunOptions& options, bool demo) {
   std::ostringstream errors;
   const int status = runHeadless(options, demo ? playDemo : playGame, errors);
   EXPECT_EQ(errors.str(), "");
@@ -80,12 +80,12 @@ int runHeadlessQuietly(const HostOptions& options, bool demo) {
 // The picture a screenshot taken at `stopAt` shows, as RGB bytes, each pixel
 // repeated `scale` times each way.
 std::string screenshotAt(const ExportedRun& run, std::int64_t stopAt, int scale, const Scratch& scratch) {
-  HostOptions options = optionsFor(run);
-  options.stopAt = stopAt;
-  options.screenshotPath = scratch.file("shot.png");
+  RunOptions options = optionsFor(run);
+  options.reads.stopAt = stopAt;
+  options.writes.screenshotPath = scratch.file("shot.png");
   EXPECT_EQ(runHeadlessQuietly(options, run.keys.empty()), 0);
   const std::string picture =
-      output({"ffmpeg", "-v", "error", "-i", options.screenshotPath, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+      output({"ffmpeg", "-v", "error", "-i", options.writes.screenshotPath, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
   if (picture.size() != 320u * 200 * 3) return {};
   std::string scaled;
   for (int y = 0; y < 200 * scale; ++y)
@@ -144,10 +144,10 @@ class ExportedFrames : public ::testing::Test {
     static std::map<std::string, std::string> made;
     const std::string key = run.keys + "/" + std::to_string(run.stopAt) + "." + extension;
     if (auto found = made.find(key); found != made.end()) return found->second;
-    HostOptions options = optionsFor(run);
-    options.videoPath = scratch.file(std::to_string(made.size()) + "." + extension);
+    RunOptions options = optionsFor(run);
+    options.writes.exportTo.videoPath = scratch.file(std::to_string(made.size()) + "." + extension);
     EXPECT_EQ(runHeadlessQuietly(options, run.keys.empty()), 0);
-    return made[key] = options.videoPath;
+    return made[key] = options.writes.exportTo.videoPath;
   }
 };
 
@@ -214,17 +214,17 @@ TEST_F(ExportedFrames, AClipFromLaterStartsThereWithItsSound) {
   // The last 3460 units of the demo: the win message comes 960 units in.
   constexpr std::int64_t from = 119'000, win = 119'960, end = 122'460;
   Scratch scratch;
-  HostOptions options = optionsFor({});
-  options.videoFrom = from;
-  options.videoPath = scratch.file("clip.mkv");
+  RunOptions options = optionsFor({});
+  options.writes.exportTo.from = from;
+  options.writes.exportTo.videoPath = scratch.file("clip.mkv");
   ASSERT_EQ(runHeadlessQuietly(options, true), 0);
   const std::int64_t changed = frameAtOrAfter(win - from, 60);
   for (const std::int64_t frame : {std::int64_t{0}, changed - 1, changed}) {
     SCOPED_TRACE("frame " + std::to_string(frame));
     const std::string expected = screenshotAt({}, from + wholeUnitsAt(frame, 60), 1, scratch);
-    EXPECT_TRUE(frameOf(options.videoPath, 60, frame) == expected) << "the frame differs from the screenshot";
+    EXPECT_TRUE(frameOf(options.writes.exportTo.videoPath, 60, frame) == expected) << "the frame differs from the screenshot";
   }
-  const double seconds = durationOf(options.videoPath);
+  const double seconds = durationOf(options.writes.exportTo.videoPath);
   EXPECT_GE(seconds, (end - from) * kUnitSeconds - 1e-3);
   EXPECT_LT(seconds, (end - from) * kUnitSeconds + 1.0 / 60);
 
@@ -233,7 +233,7 @@ TEST_F(ExportedFrames, AClipFromLaterStartsThereWithItsSound) {
   const auto first = static_cast<std::size_t>(audioSampleAt(from));
   const std::string expected(reinterpret_cast<const char*>(whole.data() + first), (whole.size() - first) * sizeof(float));
   const std::string track =
-      output({"ffmpeg", "-v", "error", "-i", options.videoPath, "-map", "0:a", "-c:a", "pcm_f32le", "-f", "f32le", "-"});
+      output({"ffmpeg", "-v", "error", "-i", options.writes.exportTo.videoPath, "-map", "0:a", "-c:a", "pcm_f32le", "-f", "f32le", "-"});
   EXPECT_EQ(track.size(), expected.size());
   EXPECT_TRUE(track == expected) << "the clip's sound is not the run's from its start";
 }
@@ -245,17 +245,17 @@ TEST(ExportedSound, TheVideoAndTheWavHoldTheRenderersSamplesExactly) {
   ASSERT_GT(endSample, 48000 * 200);  // the demo lasts about 210 s
 
   Scratch scratch;
-  HostOptions options = optionsFor({});
-  options.videoPath = scratch.file("demo.mkv");
-  options.audioPath = scratch.file("demo.wav");
+  RunOptions options = optionsFor({});
+  options.writes.exportTo.videoPath = scratch.file("demo.mkv");
+  options.writes.exportTo.audioPath = scratch.file("demo.wav");
   ASSERT_EQ(runHeadlessQuietly(options, true), 0);
 
   const std::string track =
-      output({"ffmpeg", "-v", "error", "-i", options.videoPath, "-map", "0:a", "-c:a", "pcm_f32le", "-f", "f32le", "-"});
+      output({"ffmpeg", "-v", "error", "-i", options.writes.exportTo.videoPath, "-map", "0:a", "-c:a", "pcm_f32le", "-f", "f32le", "-"});
   EXPECT_EQ(track.size(), expectedBytes.size());
   EXPECT_TRUE(track == expectedBytes) << "the video's sound differs from the renderer's";
 
-  const std::string wav = output({"ffmpeg", "-v", "error", "-i", options.audioPath, "-f", "f32le", "-"});
+  const std::string wav = output({"ffmpeg", "-v", "error", "-i", options.writes.exportTo.audioPath, "-f", "f32le", "-"});
   EXPECT_EQ(wav.size(), expectedBytes.size());
   EXPECT_TRUE(wav == expectedBytes) << "the WAV file differs from the renderer's";
 }

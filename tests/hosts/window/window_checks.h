@@ -6,10 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "game/steps.h"
 #include "hosts/window/host.h"
@@ -93,6 +98,33 @@ inline bool courseShown(const Raster& raster) {
 inline std::string endLine(const std::filesystem::path& trace) {
   const std::string last = lastLine(trace);
   return last.substr(last.find(' ') + 1);
+}
+
+// Runs the window; a window that has not ended by itself after a minute is
+// closed, so a fault shows as a failure, not a hung suite. Answers the status
+// and whether it had to be closed.
+inline int runWatched(const std::function<int()>& runWindowNow, bool& hung) {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  hung = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (!done.wait_for(lock, std::chrono::seconds(60), [&] { return finished; })) {
+      hung = true;
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  });
+  const int status = runWindowNow();
+  {
+    std::lock_guard lock(mutex);
+    finished = true;
+  }
+  done.notify_all();
+  watchdog.join();
+  return status;
 }
 
 }  // namespace rr::test::checks

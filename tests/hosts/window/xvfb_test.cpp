@@ -83,25 +83,9 @@ class WindowXvfb : public ::testing::Test {
 
   // Runs the window; a hang becomes a closed window and a failure, not a stuck test.
   int run(const GameFunction& game, const std::function<void(const WindowFrame&)>& presented) {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    std::thread watchdog([&] {
-      std::unique_lock lock(mutex);
-      if (!done.wait_for(lock, std::chrono::seconds(60), [&] { return finished; })) {
-        hung_ = true;
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-      }
-    });
-    const int status = runWindow(options_, game, WindowProbe{presented});
-    {
-      std::lock_guard lock(mutex);
-      finished = true;
-    }
-    done.notify_all();
-    watchdog.join();
+    bool hung = false;
+    const int status = runWatched([&] { return runWindow(options_, game, WindowProbe{presented}); }, hung);
+    hung_ = hung;
     EXPECT_FALSE(hung_) << "the window did not end by itself";
     return status;
   }

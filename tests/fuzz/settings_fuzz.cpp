@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const long lines = std::count(text.begin(), text.end(), '\n') + 1;
   // Not the defaults: a refused file must leave what was there before.
   rr::RunOptions before;
-  before.scale = 5;
-  before.colours = rr::Monitor::amber;
-  before.bindings.keysFor(rr::Action::pause) = {"f5"};
+  before.show.scale = 5;
+  before.show.colours = rr::Monitor::amber;
+  before.input.bindings.keysFor(rr::Action::pause) = {"f5"};
   rr::RunOptions options = before;
   const std::string error = rr::readSettings(text, "s.toml", options);
 

@@ -9,7 +9,7 @@ set_tests_properties(window_demo PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
 
 # The signals that end a run, in the window.
 add_test(NAME window_signals COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window_signals_test.sh $<TARGET_FILE:ramp-rider>)
-set_tests_properties(window_signals PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+set_tests_properties(window_signals PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 
 # Losing the display (the window killed by another client, the X server gone) is a hang-up.
 add_test(NAME window_display_loss

@@ -23,11 +23,12 @@ skip_without() {
   done
 }
 
-# Waits up to 30 s (a sanitizer build starts slowly) for the game's window and
+# Waits for the game's window (up to 90 s, only a guard: a sanitizer build on a
+# loaded machine starts slowly) and
 # prints its id; with the game's process id, stops waiting once it has ended.
 find_window() {
   local window=""
-  for _ in $(seq 300); do
+  for _ in $(seq 900); do
     window=$(xdotool search --name '^RAMP-RIDER(:|$)' 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
     [ -n "${1:-}" ] && ! kill -0 "$1" 2>/dev/null && break

@@ -221,13 +221,15 @@ riding_80x24|riding_120x40|riding_160x50)
 
 replay_seek)
   # The arrows jump through a replay (no trace: it would hold two runs). The
-  # replay's break lies three minutes in; eighteen jumps forward stop at it,
-  # so the break's report shows at once instead of minutes later.
+  # replay's break lies three minutes in; seventeen jumps forward of 10 s land
+  # under two seconds before it (or stop at it, if the replay has played that
+  # long meanwhile), so the break's report shows at once instead of minutes
+  # later. An eighteenth could arrive after the break and be the key that leaves.
   printf '0 space\n0 space\n0 6\n96 6\n100000 break\n' >"$work/seek.keys"
   trace=
   start 80 24 "--replay $work/seek.keys"
   wait_for "the title" braille
-  for _ in $(seq 18); do tm send-keys -t rr Right; done
+  for _ in $(seq 17); do tm send-keys -t rr Right; done
   wait_for "the break after the jumps" pane_has 'Press a key to leave'
   tm send-keys -t rr x
   wait_for "the game to end" ended

@@ -1,5 +1,7 @@
 #include "hosts/window/display.h"
 
+#include <SDL_syswm.h>
+
 #include "hosts/window/video_driver.h"
 #include "hosts/window/x11_window.h"
 #include "machine/font8x8.h"
@@ -43,7 +45,8 @@ std::string WindowDisplay::open(const RunOptions& options) {
   // buffer. With acceleration off SDL keeps the window's pixels in shared
   // memory with the X server (on a display without a GPU, as Xvfb, SDL's
   // OpenGL path costs several times as much). SDL's Wayland driver has no
-  // window pixels of its own: there they are a texture SDL keeps.
+  // window pixels of its own (it would draw them through OpenGL): there the
+  // window keeps its own in memory shared with the compositor.
   if (videoDriverIs("x11")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
   SDL_Rect bounds{0, 0, 1024, 768};
@@ -59,7 +62,8 @@ std::string WindowDisplay::open(const RunOptions& options) {
   window_ = SDL_CreateWindow("RAMP-RIDER", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
   if (!window_) return std::string("cannot create the window: ") + SDL_GetError();
   SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
-  if (!SDL_GetWindowSurface(window_)) {
+  if (videoDriverIs("wayland")) openCanvas();
+  if (!canvas_.isOpen() && !SDL_GetWindowSurface(window_)) {
     std::string error = std::string("cannot draw in the window: ") + SDL_GetError();
     close();
     return error;
@@ -73,7 +77,38 @@ std::string WindowDisplay::open(const RunOptions& options) {
   return {};
 }
 
+void WindowDisplay::openCanvas() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_WAYLAND &&
+      canvas_.open(info.info.wl.display, info.info.wl.surface))
+    return;
+#endif
+  notice_ += std::string(notice_.empty() ? "" : "; ") +
+             "the Wayland compositor's shared memory is out of reach: the window draws through OpenGL, at a higher cost";
+}
+
+SDL_Surface* WindowDisplay::target(bool& fresh) {
+  fresh = false;
+  if (!canvas_.isOpen()) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    fresh = surface != surface_;
+    return surface;
+  }
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  damage_.clear();
+  return canvas_.begin(w, h, fresh);
+}
+
+void WindowDisplay::send(const SDL_Rect* rects, int count) {
+  if (canvas_.isOpen()) damage_.insert(damage_.end(), rects, rects + count);
+  else SDL_UpdateWindowSurfaceRects(window_, rects, count);
+}
+
 void WindowDisplay::close() {
+  canvas_.close();
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
   surface_ = nullptr;
@@ -170,12 +205,13 @@ void WindowDisplay::drawTextBox(const std::string& text, bool atFoot) {
         SDL_FillRect(surface_, &dot, lit);
       }
   }
-  SDL_UpdateWindowSurfaceRects(window_, &box, 1);
+  send(&box, 1);
 }
 
 void WindowDisplay::present() {
   if (!window_) return;
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  bool fresh = false;
+  SDL_Surface* surface = target(fresh);
   if (!surface) return;
   const WindowSize output{surface->w, surface->h};
   // Asked again only when something may have changed it: it is a round trip to the display.
@@ -186,8 +222,8 @@ void WindowDisplay::present() {
   }
   const WindowSize visible = visibleOutput(output, windowSize_);
   const PictureLayout layout = layoutPicture(visible.w, visible.h, options_.show.squarePixels, options_.show.integerScale);
-  if (surface != surface_ || !(layout == layout_) || !(visible == drawnSize_)) {
-    surface_ = surface;
+  surface_ = surface;
+  if (fresh || !(layout == layout_) || !(visible == drawnSize_)) {
     layout_ = layout;
     drawnSize_ = visible;
     scaler_.setLayout(layout);
@@ -200,7 +236,9 @@ void WindowDisplay::present() {
     // The borders black, the whole picture drawn, all of it sent.
     fillBorders();
     if (!draw(0, scaler_.height() - 1, 0, scaler_.width() - 1)) return;
-    SDL_UpdateWindowSurface(window_);
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    if (canvas_.isOpen()) send(&whole, 1);
+    else SDL_UpdateWindowSurface(window_);
     everything_ = false;
   } else {
     // Each run of changed raster rows, as wide as its changes, drawn and sent
@@ -227,10 +265,11 @@ void WindowDisplay::present() {
       }
       top = bottom + 1;
     }
-    if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+    if (!rects_.empty()) send(rects_.data(), static_cast<int>(rects_.size()));
   }
   for (Span& span : stale_) span = {};
   drawOverlays();
+  if (canvas_.isOpen()) canvas_.commit(damage_);
 }
 
 void WindowDisplay::toggleFullscreen() {

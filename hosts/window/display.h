@@ -16,6 +16,7 @@
 #include "machine/screen.h"
 #include "present/picture_layout.h"
 #include "present/picture_scaler.h"
+#include "hosts/window/wayland_canvas.h"
 
 namespace rr {
 
@@ -77,6 +78,14 @@ class WindowDisplay {
   void drawOverlays();
   void drawTextBox(const std::string& text, bool atFoot);
   void markAllStale();
+  // The pixels to draw the next present in: the window's own (X11), or the
+  // next shared buffer (Wayland). `fresh`: none of it is shown yet.
+  SDL_Surface* target(bool& fresh);
+  // The rectangles drawn go to the display: at once (X11), or all together
+  // when the present ends (Wayland).
+  void send(const SDL_Rect* rects, int count);
+  // Draws into shared buffers of its own where the display is Wayland.
+  void openCanvas();
   // Full screen where no window manager runs; `windowed` is where it goes back.
   void coverScreen(const SDL_Rect& windowed);
 
@@ -89,7 +98,9 @@ class WindowDisplay {
 
   RunOptions options_;
   SDL_Window* window_ = nullptr;
-  SDL_Surface* surface_ = nullptr;  // the window's pixels (SDL's, not ours)
+  SDL_Surface* surface_ = nullptr;  // the window's pixels (SDL's, or the canvas's buffer on Wayland)
+  WaylandCanvas canvas_;
+  std::vector<SDL_Rect> damage_;  // what the present changed, for the canvas
   bool directFormat_ = true;        // 0xRRGGBB words: drawn in place
   bool everything_ = true;
   PictureLayout layout_{};

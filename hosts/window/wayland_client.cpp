@@ -8,26 +8,6 @@
 namespace rr {
 namespace {
 
-struct wl_proxy;
-struct wl_interface;
-
-// The registry's two events, as the protocol lays them out.
-struct RegistryListener {
-  void (*global)(void* data, wl_proxy* registry, std::uint32_t name, const char* interface, std::uint32_t version);
-  void (*globalRemove)(void* data, wl_proxy* registry, std::uint32_t name);
-};
-
-struct Registry {
-  wl_proxy* (*marshalFlags)(wl_proxy*, std::uint32_t opcode, const wl_interface*, std::uint32_t version,
-                            std::uint32_t flags, ...) = nullptr;
-  int (*addListener)(wl_proxy*, void (**)(void), void* data) = nullptr;
-  void (*destroy)(wl_proxy*) = nullptr;
-  std::uint32_t (*version)(wl_proxy*) = nullptr;
-  const wl_interface* registryInterface = nullptr;
-};
-
-constexpr std::uint32_t kGetRegistry = 1;  // wl_display.get_registry
-
 template <typename F>
 bool load(void* library, const char* name, F& into) {
   into = reinterpret_cast<F>(SDL_LoadFunction(library, name));
@@ -37,21 +17,6 @@ bool load(void* library, const char* name, F& into) {
 void* library() {
   static void* const handle = SDL_LoadObject("libwayland-client.so.0");
   return handle;
-}
-
-const Registry* registryCalls() {
-  static const Registry calls = [] {
-    Registry r;
-    void* lib = library();
-    if (!lib) return r;
-    const bool all = load(lib, "wl_proxy_marshal_flags", r.marshalFlags) &&
-                     load(lib, "wl_proxy_add_listener", r.addListener) && load(lib, "wl_proxy_destroy", r.destroy) &&
-                     load(lib, "wl_proxy_get_version", r.version) &&
-                     load(lib, "wl_registry_interface", r.registryInterface);
-    if (!all) r.registryInterface = nullptr;
-    return r;
-  }();
-  return calls.registryInterface ? &calls : nullptr;
 }
 
 }  // namespace
@@ -74,23 +39,44 @@ const WaylandClient* waylandClient() {
   return client.connect ? &client : nullptr;
 }
 
+const WaylandProtocol* waylandProtocol() {
+  static const WaylandProtocol calls = [] {
+    WaylandProtocol p;
+    void* lib = library();
+    if (!lib) return p;
+    const bool all =
+        load(lib, "wl_proxy_marshal_flags", p.marshalFlags) && load(lib, "wl_proxy_add_listener", p.addListener) &&
+        load(lib, "wl_proxy_destroy", p.destroy) && load(lib, "wl_proxy_get_version", p.version) &&
+        load(lib, "wl_display_create_queue", p.createQueue) && load(lib, "wl_event_queue_destroy", p.destroyQueue) &&
+        load(lib, "wl_proxy_create_wrapper", p.createWrapper) &&
+        load(lib, "wl_proxy_wrapper_destroy", p.destroyWrapper) && load(lib, "wl_proxy_set_queue", p.setQueue) &&
+        load(lib, "wl_display_roundtrip_queue", p.roundtripQueue) &&
+        load(lib, "wl_display_dispatch_queue_pending", p.dispatchQueuePending) &&
+        load(lib, "wl_registry_interface", p.registryInterface) && load(lib, "wl_shm_interface", p.shmInterface) &&
+        load(lib, "wl_shm_pool_interface", p.shmPoolInterface) && load(lib, "wl_buffer_interface", p.bufferInterface);
+    if (!all) p.bufferInterface = nullptr;
+    return p;
+  }();
+  return calls.bufferInterface ? &calls : nullptr;
+}
+
 WaylandOffer askCompositor(const char* name) {
   WaylandOffer offer;
   const WaylandClient* client = waylandClient();
-  const Registry* calls = registryCalls();
+  const WaylandProtocol* calls = waylandProtocol();
   if (!client || !calls) return offer;
   wl_display* display = client->connect(name);
   if (!display) return offer;
   auto* proxy = reinterpret_cast<wl_proxy*>(display);
-  wl_proxy* registry = calls->marshalFlags(proxy, kGetRegistry, calls->registryInterface, calls->version(proxy), 0,
+  wl_proxy* registry = calls->marshalFlags(proxy, kWaylandGetRegistry, calls->registryInterface, calls->version(proxy), 0,
                                            nullptr);
-  static const RegistryListener listener{
+  static const WaylandRegistryListener listener{
       [](void* data, wl_proxy*, std::uint32_t, const char* interface, std::uint32_t) {
         if (std::strcmp(interface, "wl_seat") == 0) static_cast<WaylandOffer*>(data)->seat = true;
       },
       [](void*, wl_proxy*, std::uint32_t) {}};
   if (registry) {
-    calls->addListener(registry, reinterpret_cast<void (**)(void)>(const_cast<RegistryListener*>(&listener)), &offer);
+    calls->addListener(registry, reinterpret_cast<void (**)(void)>(const_cast<WaylandRegistryListener*>(&listener)), &offer);
     offer.reached = client->roundtrip(display) >= 0;
     calls->destroy(registry);
   }

@@ -9,7 +9,7 @@ PadAction PadRules::down(int pad, const std::string& button) {
   if (button == "guide") return {PadAction::Kind::breakKey};
   if ((button == "start" && held(pad, "back")) || (button == "back" && held(pad, "start")))
     return {PadAction::Kind::breakKey};
-  if (const auto action = bindings_.actionOfButton(button)) return {PadAction::Kind::command, Key::character(' '), *action};
+  if (const auto action = bindings_.actionOfButton(button, watching_)) return {PadAction::Kind::command, Key::character(' '), *action};
   if (button == "a" || button == "start") return {PadAction::Kind::key, Key::character(' ')};
   return {};
 }

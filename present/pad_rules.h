@@ -25,7 +25,8 @@ struct PadAction {
 
 class PadRules {
  public:
-  explicit PadRules(Bindings bindings) : bindings_(std::move(bindings)) {}
+  // `watching`: a replay or the demo, where the bound buttons seek.
+  explicit PadRules(Bindings bindings, bool watching = false) : bindings_(std::move(bindings)), watching_(watching) {}
 
   // Button `button` of pad `pad` went down / up.
   PadAction down(int pad, const std::string& button);
@@ -37,6 +38,7 @@ class PadRules {
   bool held(int pad, const char* button) const { return held_.count({pad, button}) != 0; }
 
   Bindings bindings_;
+  bool watching_;
   std::set<std::pair<int, std::string>> held_;
 };
 

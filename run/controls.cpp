@@ -28,7 +28,7 @@ Handled did(bool changed = false, std::string said = {}) {
 Controls::Controls(Session& session, const RunOptions& options)
     : session_(session),
       bindings_(options.input.bindings),
-      scripted_(options.reads.demo || !options.reads.replayPath.empty()),
+      scripted_(options.reads.watching()),
       pauseOnFocusLoss_(options.input.pauseOnFocusLoss),
       muted_(options.show.mute) {}
 

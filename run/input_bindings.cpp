@@ -52,7 +52,9 @@ bool watchingOnly(Action action) { return action == Action::seekBack || action =
 std::optional<Action> Bindings::actionOfKey(std::string_view key, bool watching) const {
   return firstBound(keys, key, watching);
 }
-std::optional<Action> Bindings::actionOfButton(std::string_view button) const { return firstBound(buttons, button); }
+std::optional<Action> Bindings::actionOfButton(std::string_view button, bool watching) const {
+  return firstBound(buttons, button, watching);
+}
 std::optional<Bindings::Clash> Bindings::keyClash(Action action) const { return clashOf(keys, action); }
 std::optional<Bindings::Clash> Bindings::buttonClash(Action action) const { return clashOf(buttons, action); }
 
@@ -73,6 +75,9 @@ Bindings defaultBindings() {
   b.buttonsFor(Action::throttleUp) = {"dpright", "rightshoulder"};
   b.buttonsFor(Action::throttleDown) = {"dpleft", "leftshoulder"};
   b.buttonsFor(Action::pause) = {"y"};
+  // The throttle's buttons seek while watching, as the arrows do.
+  b.buttonsFor(Action::seekBack) = {"dpleft", "leftshoulder"};
+  b.buttonsFor(Action::seekForward) = {"dpright", "rightshoulder"};
   return b;
 }
 

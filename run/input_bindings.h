@@ -38,7 +38,7 @@ struct Bindings {
   // hand or (`watching`) a replay or the demo. A bound list is the whole set
   // for its action: a key that is not in it does not do it.
   std::optional<Action> actionOfKey(std::string_view key, bool watching = false) const;
-  std::optional<Action> actionOfButton(std::string_view button) const;
+  std::optional<Action> actionOfButton(std::string_view button, bool watching = false) const;
   // A key (or button) that `action` shares with another action, and that
   // action; one key does one thing (the throttle's in a game played by hand,
   // the seek's while watching: those may share).

@@ -27,6 +27,9 @@ struct RunInputs {
   bool demo = false;         // the autopilot plays, after the title keys
   std::int64_t stopAt = VirtualClock::kDefaultStopAt;  // headless time limit in tone units
   double speed = 1;          // replay and demo: game seconds per wall second
+
+  // A replay or the demo: the player watches, and the keys seek instead of playing.
+  bool watching() const { return demo || !replayPath.empty(); }
 };
 
 // What a run writes, each "" when not asked for ("-" = standard output).

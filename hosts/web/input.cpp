@@ -37,7 +37,7 @@ Controls* controls() {
 
 // The pads' rules follow the run's bindings.
 PadRules& padRules() {
-  static PadRules rules{page::run().options.input.bindings};
+  static PadRules rules{page::run().options.input.bindings, page::run().options.reads.watching()};
   return rules;
 }
 int padId(int pad, const char* button) { return static_cast<int>((std::hash<std::string>{}(button) + pad * 977) & 0x7fffffff) | 0x40000000; }

@@ -99,7 +99,7 @@ struct SdlVideo {
 class WindowHost : public RealtimeHost {
  public:
   WindowHost(const RunOptions& options, const WindowProbe& probe)
-      : options_(withoutFocusPause(options, probe)), probe_(probe), padRules_(options.input.bindings) {}
+      : options_(withoutFocusPause(options, probe)), probe_(probe), padRules_(options.input.bindings, options.reads.watching()) {}
   int run(const GameFunction& game);
   ToneSink* toneSink() override { return audio_.get(); }
 

@@ -37,18 +37,23 @@ TEST(Bindings, ButtonNames) {
 
 TEST(Bindings, TheDefaultsAreValidAndNoKeyOrButtonDoesTwoThings) {
   const Bindings b = defaultBindings();
-  std::set<std::string> keys, buttons;
+  // One name does one thing in a game played by hand, and one while watching
+  // (the pad's throttle buttons seek then).
+  std::set<std::string> keys[2], buttons[2];
   for (const Action a : kActions) {
     EXPECT_EQ(actionNamed(actionName(a)), a);
-    for (const std::string& k : b.keysFor(a)) {
-      EXPECT_EQ(keyNameProblem(k), "") << k;
-      EXPECT_TRUE(keys.insert(k).second) << k;
-      EXPECT_EQ(b.actionOfKey(k, watchingOnly(a)), a) << k;
-    }
-    for (const std::string& button : b.buttonsFor(a)) {
-      EXPECT_EQ(buttonNameProblem(button), "") << button;
-      EXPECT_TRUE(buttons.insert(button).second) << button;
-      EXPECT_EQ(b.actionOfButton(button), a) << button;
+    for (const bool watching : {false, true}) {
+      if (watching ? playingOnly(a) : watchingOnly(a)) continue;
+      for (const std::string& k : b.keysFor(a)) {
+        EXPECT_EQ(keyNameProblem(k), "") << k;
+        EXPECT_TRUE(keys[watching].insert(k).second) << k;
+        EXPECT_EQ(b.actionOfKey(k, watching), a) << k;
+      }
+      for (const std::string& button : b.buttonsFor(a)) {
+        EXPECT_EQ(buttonNameProblem(button), "") << button;
+        EXPECT_TRUE(buttons[watching].insert(button).second) << button;
+        EXPECT_EQ(b.actionOfButton(button, watching), a) << button;
+      }
     }
   }
   EXPECT_FALSE(b.actionOfKey("5"));

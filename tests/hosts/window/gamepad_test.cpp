@@ -77,6 +77,25 @@ TEST(PadRules, BindingsMoveTheThrottleAndCommandsButNotTheBreak) {
   EXPECT_EQ(rules.down(0, "start"), kBreak);  // Back and Start stay the break
 }
 
+// Watching a replay or the demo, the throttle's buttons seek, and a seek
+// bound to other buttons moves there; the title keys and the break stay.
+TEST(PadRules, WatchingTheBoundButtonsSeek) {
+  PadRules watching(defaultBindings(), true);
+  EXPECT_EQ(watching.down(0, "dpleft"), command(Action::seekBack));
+  EXPECT_EQ(watching.down(0, "rightshoulder"), command(Action::seekForward));
+  EXPECT_EQ(watching.down(0, "a"), key(' '));
+  EXPECT_EQ(watching.down(0, "guide"), kBreak);
+
+  Bindings b = defaultBindings();
+  b.buttonsFor(Action::seekBack) = {"x"};
+  b.buttonsFor(Action::seekForward) = {"b"};
+  PadRules moved(b, true);
+  EXPECT_EQ(moved.down(0, "x"), command(Action::seekBack));
+  EXPECT_EQ(moved.down(0, "b"), command(Action::seekForward));
+  EXPECT_EQ(moved.down(0, "dpleft"), kNothing);  // the throttle's, not the game's while watching
+  EXPECT_EQ(PadRules(b).down(0, "x"), kNothing);  // played by hand there is nothing to seek
+}
+
 TEST(PadRules, AnUnpluggedPadsButtonsAreUp) {
   PadRules rules(defaultBindings());
   rules.down(3, "back");

@@ -75,6 +75,31 @@ class Weston {
   // The environment a Wayland client needs to reach it.
   const std::filesystem::path& runtimeDir() const { return runtime_; }
   const std::string& socket() const { return socket_; }
+  // The X display under the X11 backend ("" for the headless one).
+  const std::string& x11Display() const { return xvfb_.display(); }
+
+  // What the compositor shows, as weston's screenshooter saves it (weston
+  // started with "--debug"): the PNG's path, or "" when none was written.
+  std::filesystem::path screenshot() {
+    const std::filesystem::path folder = runtime_ / "shots";
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::create_directory(folder, ignored);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (FILE* null = std::fopen("/dev/null", "w")) ::dup2(fileno(null), 1), ::dup2(fileno(null), 2);
+      if (::chdir(folder.c_str()) != 0) ::_exit(127);
+      ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+      ::setenv("WAYLAND_DISPLAY", socket_.c_str(), 1);
+      ::execlp("weston-screenshooter", "weston-screenshooter", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+      if (entry.path().extension() == ".png") return entry.path();
+    return {};
+  }
 
  private:
   pid_t pid_ = -1;

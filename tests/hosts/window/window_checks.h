@@ -35,9 +35,10 @@ inline bool onPath(const char* program) {
 }
 
 // The window read back at the centre of each of the raster's pixels, as
-// colour numbers (-1 where the colour is none of the four).
-inline Raster sampleRaster(const WindowFrame& frame, bool& exact) {
-  const PictureLayout layout = layoutPicture(frame.width, frame.height, false, false);
+// colour numbers (-1 where the colour is none of the four), for a window
+// laid out as `square` pixels at an `integer` scale say.
+inline Raster sampleRaster(const WindowFrame& frame, bool& exact, bool square = false, bool integer = false) {
+  const PictureLayout layout = layoutPicture(frame.width, frame.height, square, integer);
   const PixelRect& r = layout.picture;
   Raster raster{};
   exact = true;

@@ -6,9 +6,9 @@
 // whole) and prints the CPU of the jump alone.
 //
 //   window_pacing [SECONDS] [--integer-scale] [--square-pixels] [--4k] [--pad]
-//   window_pacing --wayland [SECONDS]
+//   window_pacing --wayland [SECONDS [ROUNDS]]
 //   (--wayland: riding CPU with SDL's Wayland driver under weston beside
-//   X11's on Xvfb, one after the other, default 30 s each)
+//   X11's on Xvfb, both at once, default 5 rounds of 30 s)
 //   (default 65 s of riding, the default sharp 4:3 picture in a 960 x 720
 //   window; --4k: full screen on a 3840 x 2160 display; --pad: a gamepad
 //   plugged in, a virtual one, while riding)
@@ -27,6 +27,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/window_pacing/trace_pacing.h"
 #include "game/steps.h"
@@ -202,51 +203,77 @@ double cpuSeconds(const rusage& u) {
 
 const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
 
-// Riding CPU (share of a core, after the start) of one play child in the
-// environment set now; -1 when it gave no figure.
-double ridingShare(const std::string& length) {
-  const std::string trace = (std::filesystem::temp_directory_path() /
-                             ("window-pacing-" + std::to_string(::getpid()) + ".trace")).string();
-  const pid_t child = spawn({"window_pacing", "--child", "play", length, trace, ""});
+// One play child riding in the environment set now; its figure comes from ridingShare.
+struct Riding {
+  pid_t pid = -1;
+  std::string trace;
+};
+
+Riding startRiding(const std::string& length, const std::string& name) {
+  Riding riding;
+  riding.trace = (std::filesystem::temp_directory_path() /
+                  ("window-pacing-" + std::to_string(::getpid()) + "-" + name + ".trace")).string();
+  riding.pid = spawn({"window_pacing", "--child", "play", length, riding.trace, ""});
+  return riding;
+}
+
+// Riding CPU (share of a core, after the start); -1 when it gave no figure.
+double ridingShare(const Riding& riding) {
   int status = 0;
-  ::waitpid(child, &status, 0);
+  ::waitpid(riding.pid, &status, 0);
   double cpu = 0, wall = 0;
-  std::ifstream(trace + ".riding") >> cpu >> wall;
-  std::filesystem::remove(trace + ".riding");
-  std::filesystem::remove(trace);
+  std::ifstream(riding.trace + ".riding") >> cpu >> wall;
+  std::filesystem::remove(riding.trace + ".riding");
+  std::filesystem::remove(riding.trace);
   return wall > 0 ? 100 * cpu / wall : -1;
 }
 
 // The window's riding CPU with SDL's Wayland driver (weston, its X11 backend
-// on an Xvfb, which gives the seat SDL needs) beside X11's (Xvfb).
-int waylandBesideX11(double seconds) {
+// on an Xvfb, which gives the seat SDL needs) beside X11's (Xvfb): both ride
+// at the same time, so the machine's load weighs on both alike, in a few
+// rounds; the verdict goes by the median ratio.
+int waylandBesideX11(double seconds, int rounds) {
   const std::string length = std::to_string(seconds);
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   rr::test::Xvfb xvfb;
+  rr::test::Weston weston;
   if (!xvfb.start()) {
     std::fprintf(stderr, "window_pacing: cannot start Xvfb (apt-get install xvfb)\n");
     return 2;
   }
-  ::setenv("DISPLAY", xvfb.display().c_str(), 1);
-  ::unsetenv("SDL_VIDEODRIVER");
-  std::printf("window_pacing: %.0f s of riding in a 960 x 720 window, X11 (Xvfb) then Wayland (weston)\n", seconds);
-  std::fflush(stdout);
-  const double x11 = ridingShare(length);
-  xvfb.stop();
-  rr::test::Weston weston;
   if (!weston.start(rr::test::Weston::Backend::x11)) {
     std::fprintf(stderr, "window_pacing: cannot start weston (apt-get install weston)\n");
     return 2;
   }
-  ::unsetenv("DISPLAY");
-  ::setenv("XDG_RUNTIME_DIR", weston.runtimeDir().c_str(), 1);
-  ::setenv("WAYLAND_DISPLAY", weston.socket().c_str(), 1);
-  ::setenv("SDL_VIDEODRIVER", "wayland", 1);
-  const double wayland = ridingShare(length);
-  std::printf("  riding on X11      %6.2f %% of a core\n", x11);
-  std::printf("  riding on Wayland  %6.2f %% of a core  (%.2f x X11's; goal <= 1.2 x: %s)\n", wayland,
-              x11 > 0 ? wayland / x11 : 0, verdict(x11 > 0 && wayland > 0 && wayland <= 1.2 * x11));
-  return x11 > 0 && wayland > 0 ? 0 : 1;
+  std::printf("window_pacing: %d rounds of %.0f s riding in a 960 x 720 window, X11 (Xvfb) and Wayland (weston) side by side\n",
+              rounds, seconds);
+  std::vector<double> ratios;
+  for (int round = 1; round <= rounds; ++round) {
+    double load[3] = {};
+    ::getloadavg(load, 3);
+    ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("SDL_VIDEODRIVER");
+    const Riding onX11 = startRiding(length, "x11");
+    ::unsetenv("DISPLAY");
+    ::setenv("XDG_RUNTIME_DIR", weston.runtimeDir().c_str(), 1);
+    ::setenv("WAYLAND_DISPLAY", weston.socket().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "wayland", 1);
+    const Riding onWayland = startRiding(length, "wayland");
+    const double x11 = ridingShare(onX11), wayland = ridingShare(onWayland);
+    if (x11 <= 0 || wayland <= 0) {
+      std::fprintf(stderr, "window_pacing: a riding window gave no figure\n");
+      return 1;
+    }
+    ratios.push_back(wayland / x11);
+    std::printf("  round %d (load %.1f): X11 %5.2f %% of a core, Wayland %5.2f %%, %.2f x\n", round, load[0], x11,
+                wayland, wayland / x11);
+    std::fflush(stdout);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  const double median = ratios[ratios.size() / 2];
+  std::printf("  median %.2f x X11's (goal <= 1.2 x: %s)\n", median, verdict(median <= 1.2));
+  return 0;
 }
 
 }  // namespace
@@ -260,7 +287,8 @@ int main(int argc, char** argv) {
     if (role == "jump") return jumpChild(argv[4], argc > 5 ? argv[5] : "");
     return blankChild(seconds);
   }
-  if (argc >= 2 && std::strcmp(argv[1], "--wayland") == 0) return waylandBesideX11(argc > 2 ? std::atof(argv[2]) : 30);
+  if (argc >= 2 && std::strcmp(argv[1], "--wayland") == 0)
+    return waylandBesideX11(argc > 2 ? std::atof(argv[2]) : 30, argc > 3 ? std::atoi(argv[3]) : 5);
   double seconds = 65;
   std::string display;  // i: integer scale, s: square pixels, f: full screen at 4K, p: a gamepad
   for (int i = 1; i < argc; ++i) {

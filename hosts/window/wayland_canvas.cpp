@@ -21,6 +21,8 @@ constexpr std::uint32_t kSurfaceAttach = 1, kSurfaceDamage = 2, kSurfaceCommit =
 constexpr std::uint32_t kDamageBufferSince = 4;
 constexpr std::uint32_t kFormatXrgb8888 = 1;
 constexpr std::uint32_t kMarshalDestroy = 1;
+// Beyond this many changes since a buffer was drawn, all of it is copied.
+constexpr std::size_t kStaleRects = 64;
 
 struct BufferListener {
   void (*release)(void* data, wl_proxy* buffer);
@@ -95,8 +97,8 @@ bool WaylandCanvas::allocate(Buffer& buffer, int w, int h) {
   wl.addListener(buffer.buffer, reinterpret_cast<void (**)(void)>(const_cast<BufferListener*>(&listener)), &buffer);
   buffer.busy = false;
   // A buffer added beside others copies all of what is shown.
-  buffer.staleTop = 0;
-  buffer.staleBottom = h - 1;
+  buffer.allStale = true;
+  buffer.stale.reserve(kStaleRects);
   return true;
 }
 
@@ -125,6 +127,24 @@ WaylandCanvas::Buffer* WaylandCanvas::freeBuffer() {
   }
 }
 
+void WaylandCanvas::catchUp(Buffer& buffer) {
+  const auto stride = static_cast<std::size_t>(w_) * 4;
+  auto* to = static_cast<char*>(buffer.pixels);
+  const auto* from = static_cast<const char*>(front_->pixels);
+  if (buffer.allStale) {
+    std::memcpy(to, from, stride * static_cast<std::size_t>(h_));
+    return;
+  }
+  for (const SDL_Rect& r : buffer.stale) {
+    const int left = std::max(0, r.x), right = std::min(w_, r.x + r.w);
+    if (left >= right) continue;
+    for (int y = std::max(0, r.y); y < std::min(h_, r.y + r.h); ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(left) * 4;
+      std::memcpy(to + at, from + at, static_cast<std::size_t>(right - left) * 4);
+    }
+  }
+}
+
 SDL_Surface* WaylandCanvas::begin(int w, int h, bool& fresh) {
   fresh = false;
   back_ = nullptr;
@@ -138,15 +158,9 @@ SDL_Surface* WaylandCanvas::begin(int w, int h, bool& fresh) {
   Buffer* buffer = freeBuffer();
   if (!buffer) return nullptr;
   if (!front_) fresh = true;
-  if (front_ && buffer != front_ && buffer->staleTop <= buffer->staleBottom) {
-    const auto stride = static_cast<std::size_t>(w_) * 4;
-    const auto top = static_cast<std::size_t>(buffer->staleTop);
-    const auto rows = static_cast<std::size_t>(buffer->staleBottom - buffer->staleTop + 1);
-    std::memcpy(static_cast<char*>(buffer->pixels) + top * stride, static_cast<const char*>(front_->pixels) + top * stride,
-                rows * stride);
-  }
-  buffer->staleTop = 0;
-  buffer->staleBottom = -1;
+  if (front_ && buffer != front_) catchUp(*buffer);
+  buffer->stale.clear();
+  buffer->allStale = false;
   back_ = buffer;
   return buffer->surface;
 }
@@ -157,22 +171,19 @@ void WaylandCanvas::commit(const std::vector<SDL_Rect>& changed) {
   if (!buffer || changed.empty()) return;
   const WaylandProtocol& wl = *waylandProtocol();
   const std::uint32_t version = wl.version(surface_);
-  int top = h_, bottom = -1;
   wl.marshalFlags(surface_, kSurfaceAttach, nullptr, version, 0, buffer->buffer, 0, 0);
   for (const SDL_Rect& r : changed) {
     wl.marshalFlags(surface_, version >= kDamageBufferSince ? kSurfaceDamageBuffer : kSurfaceDamage, nullptr, version,
                     0, r.x, r.y, r.w, r.h);
-    top = std::min(top, std::max(0, r.y));
-    bottom = std::max(bottom, std::min(h_ - 1, r.y + r.h - 1));
   }
   wl.marshalFlags(surface_, kSurfaceCommit, nullptr, version, 0);
   waylandClient()->flush(display_);
   buffer->busy = true;
   front_ = buffer;
   for (Buffer& other : buffers_) {
-    if (&other == buffer || !other.surface) continue;
-    other.staleTop = std::min(other.staleTop <= other.staleBottom ? other.staleTop : top, top);
-    other.staleBottom = std::max(other.staleBottom, bottom);
+    if (&other == buffer || !other.surface || other.allStale) continue;
+    if (other.stale.size() + changed.size() > kStaleRects) other.allStale = true;
+    else other.stale.insert(other.stale.end(), changed.begin(), changed.end());
   }
 }
 

@@ -44,10 +44,12 @@ class WaylandCanvas {
     std::size_t bytes = 0;
     SDL_Surface* surface = nullptr;
     bool busy = false;  // the compositor still reads it
-    // Rows shown since this buffer was last drawn, copied from the front one.
-    int staleTop = 0;
-    int staleBottom = -1;
+    // What was shown since this buffer was last drawn, copied from the front one.
+    std::vector<SDL_Rect> stale;
+    bool allStale = true;
   };
+  // Brings `buffer` up to what the front one shows.
+  void catchUp(Buffer& buffer);
   bool allocate(Buffer& buffer, int w, int h);
   void release(Buffer& buffer);
   Buffer* freeBuffer();

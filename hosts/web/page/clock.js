@@ -1,5 +1,7 @@
 // The game's wall clock and its sleeps: the clock stands still while the tab
-// is hidden; a sleep returns to the browser until its time or the player's input.
+// is hidden (a browser barely runs a hidden tab's timers; a game played by
+// hand is paused then anyway, input.js, but the demo and a replay go on when
+// shown); a sleep returns to the browser until its time or the player's input.
 (function (page) {
   'use strict';
   let origin = null, hiddenSince = document.hidden ? performance.now() : null, hiddenTotal = 0;
@@ -29,7 +31,6 @@
   document.addEventListener('visibilitychange', () => {
     const now = performance.now();
     if (document.visibilityState === 'hidden') {
-      page.releaseAll();
       if (hiddenSince === null) hiddenSince = now;
     } else if (hiddenSince !== null) {
       hiddenTotal += now - hiddenSince;

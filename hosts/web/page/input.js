@@ -73,7 +73,19 @@
     taken.delete(code);
     page.lift(code);
   });
-  window.addEventListener('blur', page.releaseAll);
+  // The page losing the focus (another window, a hidden tab) is a window
+  // losing it: no key stays held, and the controls pause a game played by
+  // hand until the player is back.
+  let focused = true;
+  const setFocus = (has) => {
+    if (has === focused) return;
+    focused = has;
+    if (!has) page.releaseAll();
+    if (page.ready) apply(Module._rr_web_focus(has ? 1 : 0, performance.now()));
+  };
+  window.addEventListener('blur', () => setFocus(false));
+  window.addEventListener('focus', () => setFocus(document.visibilityState === 'visible'));
+  document.addEventListener('visibilitychange', () => setFocus(document.visibilityState === 'visible' && document.hasFocus()));
 
   // Touch buttons: each a key by its binding name ("4", "6", "space").
   for (const button of document.querySelectorAll('[data-key]')) {

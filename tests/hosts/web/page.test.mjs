@@ -1,6 +1,6 @@
 // The page in headless Chromium against the native build: the same pictures,
 // the same calls for the same keys, the same samples for the same schedule;
-// the demo, a lost focus and a hidden tab.
+// the demo, a lost focus and a hidden tab (each pauses a game played by hand).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -403,27 +403,76 @@ test('a key held while the page loses focus is released', async () => {
   await page.close();
 });
 
-test('a hidden tab holds the game, which goes on without racing when shown', async () => {
-  const page = await openPage('?trace');
-  await page.keyboard.press('Space');
-  await page.keyboard.press('Space');
+// The page losing the focus, as the browser tells of it.
+const setHidden = (page, hidden) => page.evaluate((on) => {
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (on ? 'hidden' : 'visible') });
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => on });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
+// The demo takes no pause from the focus (the tests below), but a browser
+// barely runs a hidden tab's timers: the demo's clock stands still then.
+test('a hidden tab holds the demo, which goes on without racing when shown', async () => {
+  const page = await openPage('?demo&trace');
   await page.waitForFunction(() => Module.rrPage.now() > 200);
-  const setHidden = (hidden) => page.evaluate((on) => {
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (on ? 'hidden' : 'visible') });
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => on });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-  await setHidden(true);
+  await setHidden(page, true);
   // At most the wait under way when the tab was hidden completes.
   const atHide = await settledTime(page);
   await page.waitForTimeout(1500);  // about 870 tone units
   const stillHidden = await page.evaluate(() => Module.rrPage.now());
   assert.equal(stillHidden, atHide, `the game went on from ${atHide} to ${stillHidden} while hidden`);
   const shownAt = Date.now();
-  await setHidden(false);
+  await setHidden(page, false);
   const atShow = await page.evaluate(() => Module.rrPage.now());
   assert.ok(atShow - stillHidden < unitsSince(shownAt), `the game raced from ${stillHidden} to ${atShow} when shown`);
   await page.waitForFunction((t) => Module.rrPage.now() > t + 100, atShow);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+const aways = [
+  { name: 'another window taking the focus', leave: (page) => page.evaluate(() => window.dispatchEvent(new Event('blur'))),
+    back: (page) => page.evaluate(() => window.dispatchEvent(new Event('focus'))) },
+  { name: 'a hidden tab', leave: (page) => setHidden(page, true), back: (page) => setHidden(page, false) },
+];
+for (const { name, leave, back } of aways) {
+  test(`${name} pauses a game played by hand, as the window does, until the player is back`, async () => {
+    const page = await openPage();
+    await page.click('#begin');
+    await page.keyboard.press('Space');
+    await page.keyboard.press('Space');
+    await page.keyboard.press('6');
+    await waitGameTime(page, 2 * 96);
+    assert.equal(await page.evaluate(() => Module.rrPage.audioRunning()), true);
+    await leave(page);
+    assert.equal(await page.evaluate(() => Module.rrPage.paused()), true);
+    assert.equal(await page.textContent('#paused'), 'PAUSED - P goes on');
+    assert.equal(await page.isVisible('#paused'), true);
+    assert.equal(await page.textContent('#pause'), 'Go on');
+    const atLeave = await settledTime(page);
+    await page.waitForTimeout(1200);  // about 700 tone units
+    assert.equal(await page.evaluate(() => Module.rrPage.now()), atLeave);
+    assert.equal(await page.evaluate(() => Module.rrPage.audioRunning()), false);
+    const backAt = Date.now();
+    await back(page);
+    assert.equal(await page.evaluate(() => Module.rrPage.paused()), false);
+    assert.equal(await page.isVisible('#paused'), false);
+    const atBack = await page.evaluate(() => Module.rrPage.now());
+    assert.ok(atBack - atLeave < unitsSince(backAt), `the game raced from ${atLeave} to ${atBack} after coming back`);
+    await page.waitForFunction((t) => Module.rrPage.now() > t + 100, atBack);
+    await page.waitForFunction(() => Module.rrPage.audioRunning());
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+test('the demo plays on when another window takes the focus', async () => {
+  const page = await openPage('?demo');
+  await page.waitForFunction(() => Module.rrPage.now() > 200);
+  await aways[0].leave(page);
+  const atLeave = await page.evaluate(() => Module.rrPage.now());
+  await page.waitForFunction((t) => Module.rrPage.now() > t + 200, atLeave);
+  assert.equal(await page.evaluate(() => Module.rrPage.paused()), false);
+  assert.equal(await page.isVisible('#paused'), false);
   assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -11,13 +11,24 @@ namespace rr {
 AudioFeed::AudioFeed(Clock& clock) : clock_(clock) {}
 
 void AudioFeed::play(double start, int divisor, int units) {
+  const std::int64_t first = audioSampleAt(start);
+  const std::int64_t end = audioSampleAt(start + units);
   std::lock_guard lock(mutex_);
-  renderer_.play(start, divisor, units);
+  // A game thread that comes to a tone after the device has rendered its
+  // start (busy drawing a new screen, or a busy machine) hears it whole, a
+  // little late, rather than without its head; what follows it in the
+  // schedule (the silence that times it) moves with it, up to the next tone
+  // that comes in time.
+  if (divisor > 0 && kBaseClockHz / divisor <= ToneRenderer::kHighestTone) {
+    const std::int64_t late = renderer_.position() - first;
+    delay_ = late > 0 && late <= kLateSamples ? late : 0;
+  }
+  renderer_.playSamples(first + delay_, end + delay_, divisor);
 }
 
 void AudioFeed::silence(double at) {
   std::lock_guard lock(mutex_);
-  renderer_.silence(at);
+  renderer_.silenceFrom(audioSampleAt(at) + delay_);
 }
 
 double AudioFeed::lead() const {
@@ -28,6 +39,14 @@ double AudioFeed::lead() const {
 void AudioFeed::fill(std::span<float> out) {
   const std::int64_t due = audioSampleAt(clock_.scheduleNow()) - kLatencySamples;
   std::lock_guard lock(mutex_);
+  if (muted_ && started_) {
+    // Nothing to hear (muted, or paused, when the game's clock stands still):
+    // the device keeps its place on the clock, so the sound comes back on
+    // time and no tone rendered during the silence is waiting.
+    renderer_.render(due + std::llround(lead_), out);
+    std::fill(out.begin(), out.end(), 0.0f);
+    return;
+  }
   std::int64_t first = renderer_.position();
   std::size_t held = 0;
   const std::int64_t lead = first - due;
@@ -36,8 +55,11 @@ void AudioFeed::fill(std::span<float> out) {
     lead_ = 0;
     first = due;
   } else {
-    // Averaged over about half a second of buffers.
-    lead_ += (static_cast<double>(lead) - lead_) / 24;
+    // Averaged over half a second, whatever the buffers' size: a sound
+    // server asks for a few buffers at once, then none for a while, and over
+    // less the estimate wanders by more than the tolerance, holding the sound
+    // back or pushing it on a little at each wander, later and later.
+    lead_ += (static_cast<double>(lead) - lead_) * static_cast<double>(out.size()) / kLeadAverageSamples;
     // Samples of silence ahead; "never" when nothing is scheduled to sound
     // (the device's position can be negative, so mind the subtraction).
     std::int64_t quiet;

@@ -19,9 +19,14 @@ class Clock;
 class AudioFeed {
  public:
   // How far behind the clock the device renders, so that a tone the game
-  // starts now is never already past: a device buffer (21 ms) and 21 ms for
-  // a game thread that comes late to its tone on a busy machine.
-  static constexpr std::int64_t kLatencySamples = 2048;  // 43 ms
+  // starts now is never already past: a device buffer (5 ms) and 16 ms for
+  // a game thread that comes late to its tone on a busy machine (at worst
+  // 5 ms measured on an idle one, 16 ms once after drawing a new screen).
+  static constexpr std::int64_t kLatencySamples = 1024;  // 21 ms
+  // A tone asked for up to this late still sounds whole (20 ms).
+  static constexpr std::int64_t kLateSamples = 960;
+  // The lead is averaged over this many samples (half a second).
+  static constexpr double kLeadAverageSamples = 24000;
   // Differences smaller than this are callback jitter, left alone.
   static constexpr std::int64_t kToleranceSamples = 96;  // 2 ms
   // Beyond this the device has stalled: jump to the clock at once.
@@ -47,6 +52,7 @@ class AudioFeed {
   ToneRenderer renderer_;
   std::atomic<bool> muted_{false};
   bool started_ = false;
+  std::int64_t delay_ = 0;  // how much later than asked the last tone sounds
   double lead_ = 0;
 };
 

@@ -1,10 +1,12 @@
 #include "present/audio_output.h"
 
 #include <SDL.h>
+#include <stdlib.h>
 
 #include <atomic>
 #include <ostream>
 #include <span>
+#include <string>
 
 #include "media/audio_feed.h"
 #include "sys/quiet_standard_error.h"
@@ -37,6 +39,10 @@ std::unique_ptr<AudioOutput> AudioOutput::open(Clock& clock, bool muted, std::os
   };
   auto impl = std::make_unique<Impl>(clock);
   impl->feed.setMuted(muted);
+  // SDL asks a PulseAudio server (or PipeWire's) for a queue of one device
+  // buffer, too short for a busy machine; libpulse takes a longer one from
+  // the environment, unless the player set their own.
+  ::setenv("PULSE_LATENCY_MSEC", std::to_string(kServerQueueMs).c_str(), 0);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     quiet.restore();
     noDevice();

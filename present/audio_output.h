@@ -14,12 +14,19 @@ class Clock;
 
 class AudioOutput : public ToneSink {
  public:
-  // The device's buffer: about 21 ms, so that a tone reaches the sound
-  // server soon after the feed renders it (AudioFeed::kLatencySamples behind
-  // the clock). A power of two: SDL gives drivers that want one (its dummy
-  // and disk writers) the same size, with no conversion between and no
-  // second call in a row.
-  static constexpr std::uint16_t kBufferSamples = 1024;
+  // The device's buffer: about 5 ms, so that the feed can render close
+  // behind the clock (AudioFeed::kLatencySamples) and a tone reaches the
+  // sound server soon after the game asks for it. The server's queue, not
+  // this buffer, rides out a busy machine. A power of two: SDL gives drivers
+  // that want one (its dummy and disk writers) the same size, with no
+  // conversion between and no second call in a row.
+  static constexpr std::uint16_t kBufferSamples = 256;
+  // The sound server's own queue for the game's stream (PulseAudio's target
+  // length; PipeWire's PulseAudio layer takes it too). SDL asks for one
+  // device buffer, which a sound thread that a busy machine runs late empties
+  // (underruns that cut tones short); 50 ms has none on a busy machine and
+  // keeps a tone within 60 ms of its request (bench/audio_latency).
+  static constexpr int kServerQueueMs = 50;
   // Opens the default audio device (48 kHz, kBufferSamples of buffer), timed
   // against `clock`. Without a device it answers nullptr after saying so once
   // on `errors` (not when `muted`); the game then plays silently with the same timing.
@@ -48,7 +55,7 @@ class AudioOutput : public ToneSink {
   std::unique_ptr<Impl> impl_;
 };
 
-// At least 20 ms to spare for a game thread late to its tone.
-static_assert(AudioFeed::kLatencySamples - AudioOutput::kBufferSamples >= kAudioRate / 50);
+// At least 16 ms to spare for a game thread late to its tone.
+static_assert(AudioFeed::kLatencySamples - AudioOutput::kBufferSamples >= kAudioRate / 64);
 
 }  // namespace rr

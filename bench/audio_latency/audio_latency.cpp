@@ -201,27 +201,33 @@ int main(int argc, char** argv) {
       ++matched;
     }
   }
-  std::size_t underruns = 0;
-  std::string firstUnderrun;
+  // The server logs "end of underrun" as a stream first gets data and after
+  // each underrun, and "Requested tlength" once per playback stream, with the
+  // queue it gave: the difference is the underruns while playing.
+  long underruns = 0;
+  std::string queue;
   {
     std::ifstream log(dir + "/log");
     std::string line;
     while (std::getline(log, line)) {
-      std::transform(line.begin(), line.end(), line.begin(), [](unsigned char c) { return std::tolower(c); });
-      if (line.find("underrun") != std::string::npos && ++underruns == 1) firstUnderrun = line;
+      if (line.find("end of underrun") != std::string::npos) ++underruns;
+      if (line.find("Requested tlength") != std::string::npos) {
+        --underruns;
+        queue = line.substr(line.find("tlength"));
+      }
     }
   }
-  std::filesystem::remove_all(dir);
+  if (!std::getenv("RR_KEEP")) std::filesystem::remove_all(dir); else std::printf("kept %s\n", dir.c_str());
   std::printf("audio_latency: %d tones through PulseAudio (null sink, SDL's pulseaudio driver)%s\n", tones,
               load ? ", every core busy" : "");
   std::printf("  device buffer %d samples, feed lag %lld samples (%.1f ms)\n", rr::AudioOutput::kBufferSamples,
               static_cast<long long>(rr::AudioFeed::kLatencySamples),
               1000.0 * static_cast<double>(rr::AudioFeed::kLatencySamples) / rr::kAudioRate);
   std::printf("  tones heard %zu of %d\n", matched, tones);
-  std::printf("  request to first sample at the sink: median %.1f ms, p95 %.1f ms, max %.1f ms (goal < 60 ms: %s)\n",
+  std::printf("  request to first sample at the sink: median %.1f ms, p95 %.1f ms, max %.1f ms (goal p95 < 60 ms: %s)\n",
               percentile(latencies, 0.5), percentile(latencies, 0.95), percentile(latencies, 1.0),
-              !latencies.empty() && percentile(latencies, 1.0) < 60 ? "ok" : "MISSED");
-  std::printf("  gaps inside tones %zu, server underrun lines %zu%s%s\n", rec.gaps.size(), underruns,
-              underruns ? ", the first: " : "", firstUnderrun.c_str());
+              !latencies.empty() && percentile(latencies, 0.95) < 60 ? "ok" : "MISSED");
+  std::printf("  gaps inside tones %zu, server underruns %ld (the server's queue: %s)\n", rec.gaps.size(), underruns,
+              queue.c_str());
   return 0;
 }

@@ -21,7 +21,8 @@ class HandClock : public Clock {
   void waitForInput() override {}
 };
 
-constexpr std::size_t kBuffer = 960;
+// As the window's device takes them (kLatencySamples leaves a game thread 16 ms beyond one).
+constexpr std::size_t kBuffer = 256;
 constexpr double kBufferUnits = kBuffer / kSamplesPerUnit;
 constexpr double kLatencyUnits = AudioFeed::kLatencySamples / kSamplesPerUnit;
 
@@ -62,6 +63,22 @@ TEST(AudioFeed, ToneSoundsAFixedLatencyAfterItsStart) {
 // device, the game's frames keep sounding a steady latency after their
 // schedule, and no tone is cut or stretched: the difference is taken up in
 // the silences.
+// A game thread busy drawing a new screen asks for its tone after the device
+// has rendered the tone's start: the tone still sounds whole, as late as it
+// had to be, and the silence that times it moves along instead of cutting it.
+TEST(AudioFeed, ATonePastItsStartSoundsWholeALittleLate) {
+  Device device;
+  device.clock.time = 1000;
+  for (int i = 0; i < 12; ++i) device.take();
+  const double start = device.clock.time - kLatencyUnits - 2;  // already rendered
+  device.feed.play(start, toneDivisor(40), 16);
+  device.feed.play(start + 16, 36, 32);  // the inaudible tone after it
+  for (int i = 0; i < 40; ++i) device.take();
+  const auto runs = test::soundRuns(device.heard);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(static_cast<std::int64_t>(runs[0].end - runs[0].first), audioSampleAt(start + 16) - audioSampleAt(start));
+}
+
 TEST(AudioFeed, FollowsTheClockWithoutTouchingTones) {
   struct Case {
     const char* what;
@@ -76,8 +93,8 @@ TEST(AudioFeed, FollowsTheClockWithoutTouchingTones) {
     std::size_t stalledAt = 0;   // the sample the device stalled on
     double next = 0;
     int tone = 0;
-    for (int buffer = 0; buffer < 1500; ++buffer) {
-      if (buffer == 700) {
+    for (int buffer = 0; buffer < 5600; ++buffer) {
+      if (buffer == 2600) {
         stalledAt = device.heard.size();
         device.clock.time += c.stallUnits;
         next = std::max(next, device.clock.time);

@@ -7,32 +7,20 @@
 set -u
 exe=$1
 . "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/pulse_server.sh"
 skip_without Xvfb xdotool pulseaudio parec python3
 work=$(mktemp -d)
 server=""
 recorder=""
 start_xvfb "kill \$recorder \$server 2>/dev/null; rm -rf '$work'"
-export PULSE_RUNTIME_PATH=$work PULSE_STATE_PATH=$work HOME=$work XDG_RUNTIME_DIR=$work
-export PULSE_SERVER=unix:$work/native SDL_AUDIODRIVER=pulseaudio
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-start_server() {
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=file:"$work/server.log" \
-    -L "module-native-protocol-unix socket=$work/native auth-anonymous=1" \
-    -L "module-null-sink sink_name=rr_sink rate=48000 channels=1" &
-  server=$!
-  for _ in $(seq 300); do [ -S "$work/native" ] && return; sleep 0.1; done
-  echo "PulseAudio did not start: $(cat "$work/server.log")"
-  exit 1
-}
 
 # The largest sample the sink's monitor took while the game ran $1 seconds with options $2...
 loudest() {
   local seconds=$1
   shift
-  parec --device=rr_sink.monitor --format=float32le --rate=48000 --channels=1 --raw >"$work/sink.raw" &
-  recorder=$!
+  start_recording "$work/sink.raw"
   "$exe" --window --demo --trace "$work/trace" "$@" 2>"$work/stderr" &
   local game=$!
   [ -n "$(find_window $game)" ] || fail "no window; the game $(no_window_report $game "$work/stderr")"
@@ -45,7 +33,7 @@ loudest() {
   python3 -c 'import array,sys; a=array.array("f"); a.frombytes(open(sys.argv[1],"rb").read()[:(__import__("os").path.getsize(sys.argv[1])//4)*4]); print("%.3f" % max(abs(x) for x in a) if a else "-1")' "$work/sink.raw"
 }
 
-start_server
+start_pulse
 level=$(loudest 6)
 [ "$(cat "$work/status")" = 130 ] || fail "playing: status $(cat "$work/status"): $(cat "$work/stderr")"
 python3 -c "import sys; sys.exit(0 if float('$level') > 0.05 else 1)" || fail "the demo's sound did not reach the sink (loudest $level)"

@@ -1,30 +1,72 @@
 // The page's renderer CPU against the floor (bench/web/floor/, a bare page
 // that only keeps the game's pace) in one browser run, each in a tab of its
-// own, one after the other: muted against the floor drawing only, and with
-// sound against the floor with a running worklet.
-// Usage: node bench/web/page_vs_floor.mjs [SECONDS]
+// own, one after the other, over several rounds: muted against the floor
+// drawing only, and with sound against the floor with a running worklet.
+// Each figure comes with the renderer's busy threads, from Linux's /proc:
+// the page's own thread ("chromium"), the worklet's ("Realtime AudioW"),
+// Chromium's audio device thread and its thread pool.
+// Usage: node bench/web/page_vs_floor.mjs [SECONDS] [ROUNDS]
 // Goals: muted within 1.2 times the floor; with sound within 1.1 times.
+import { readdirSync, readFileSync } from 'node:fs';
+import { loadavg } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serveSite, launchBrowser } from '../../tests/hosts/web/page_driver.mjs';
 
 const seconds = Number(process.argv[2]) || 10;
+const rounds = Number(process.argv[3]) || 3;
+// V8 compiles the page's hot WebAssembly again, optimised, on its thread
+// pool in the first seconds after loading (about 1-2 % of a core for some
+// 10 s, none with --no-wasm-dynamic-tiering). That is the page's start, not
+// its riding: the measurement begins after it.
+const settleMs = 12000;
 const floorSite = await serveSite(path.join(path.dirname(fileURLToPath(import.meta.url)), 'floor'));
 const gameSite = await serveSite();
 const { browser, context, close } = await launchBrowser(['--autoplay-policy=no-user-gesture-required']);
 const cdp = await browser.newBrowserCDPSession();
-const renderers = async () => {
+const rendererIds = async () => {
   const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
-  return Object.fromEntries(processInfo.filter((p) => p.type === 'renderer').map((p) => [p.id, p.cpuTime]));
+  return processInfo.filter((p) => p.type === 'renderer').map((p) => p.id);
 };
+// CPU time (clock ticks, 100 a second) of each of a process's threads by name.
+const threads = (pid) => {
+  const byName = {};
+  let names = [];
+  try {
+    names = readdirSync(`/proc/${pid}/task`);
+  } catch {
+    return byName;  // a renderer that ended meanwhile
+  }
+  for (const id of names) {
+    try {
+      const name = readFileSync(`/proc/${pid}/task/${id}/comm`, 'utf8').trim();
+      const fields = readFileSync(`/proc/${pid}/task/${id}/stat`, 'utf8').split(') ')[1].split(' ');
+      byName[name] = (byName[name] || 0) + Number(fields[11]) + Number(fields[12]);
+    } catch {
+      // a thread that ended meanwhile
+    }
+  }
+  return byName;
+};
+const snapshot = async () => Object.fromEntries((await rendererIds()).map((pid) => [pid, threads(pid)]));
 // The busiest renderer's share of a core over the stretch (the tab measured
-// is the only one doing anything).
+// is the only one doing anything), and its threads' shares.
 const measure = async (page) => {
-  await page.waitForTimeout(2000);  // settled
-  const start = await renderers();
+  await page.waitForTimeout(settleMs);
+  const start = await snapshot();
   await page.waitForTimeout(seconds * 1000);
-  const end = await renderers();
-  return Math.max(...Object.keys(end).map((id) => end[id] - (start[id] || 0))) * 100 / seconds;
+  const end = await snapshot();
+  let best = { total: -1, parts: {} };
+  for (const pid of Object.keys(end)) {
+    const parts = {};
+    let total = 0;
+    for (const name of Object.keys(end[pid])) {
+      parts[name] = (end[pid][name] - ((start[pid] || {})[name] || 0)) / seconds;
+      total += parts[name];
+    }
+    if (total > best.total) best = { total, parts };
+  }
+  return best;
 };
 
 async function floor(withAudio) {
@@ -49,18 +91,22 @@ async function game(withSound) {
   return share;
 }
 
-const rows = [];
-for (let round = 0; round < 2; ++round) {
+const load = () => loadavg().map((v) => v.toFixed(1)).join(' ');
+const fmt = ({ total, parts }) => `${total.toFixed(2)} % (` + Object.entries(parts).filter(([, v]) => v >= 0.1)
+  .sort((a, b) => b[1] - a[1]).map(([name, v]) => `${name} ${v.toFixed(1)}`).join(', ') + ')';
+const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
+console.log(`renderer CPU, ${seconds} s each after ${settleMs / 1000} s settling, one browser run (share of a core); load ${load()}`);
+const muted = [], sound = [];
+for (let round = 0; round < rounds; ++round) {
   const f = await floor(false), g = await game(false);
   const fa = await floor(true), ga = await game(true);
-  rows.push({ f, g, fa, ga });
+  muted.push(g.total / f.total);
+  sound.push(ga.total / fa.total);
+  console.log(`round ${round + 1}, load ${load()}:\n  floor              ${fmt(f)}\n  page muted         ${fmt(g)}: ${(g.total / f.total).toFixed(2)}x` +
+    `\n  floor with worklet ${fmt(fa)}\n  page with sound    ${fmt(ga)}: ${(ga.total / fa.total).toFixed(2)}x`);
 }
 await close();
 floorSite.server.close();
 gameSite.server.close();
-const fmt = (v) => v.toFixed(2) + ' %';
-console.log(`renderer CPU, ${seconds} s each, one browser run (share of a core):`);
-for (const { f, g, fa, ga } of rows) {
-  console.log(`  muted:      page ${fmt(g)}, floor ${fmt(f)}: ${(g / f).toFixed(2)}x (goal 1.2x)`);
-  console.log(`  with sound: page ${fmt(ga)}, floor with worklet ${fmt(fa)}: ${(ga / fa).toFixed(2)}x (goal 1.1x)`);
-}
+console.log(`median: muted ${median(muted).toFixed(2)}x the floor (goal 1.2x), with sound ${median(sound).toFixed(2)}x ` +
+  `the floor with a worklet (goal 1.1x); load ${load()}`);

@@ -1,14 +1,18 @@
 // Keeps the page's files so that it starts with no network once it has been
-// loaded. Online, every file comes from the network first (and is kept), so
-// a new build replaces the old one at the next load; offline, the kept ones
-// serve. BUILD is the build's own mark, set when the site is made: a new
-// build's worker takes over and drops the old build's files.
+// loaded. Online, every file comes from the network, so a new build replaces
+// the old one at the next load; offline, the kept ones serve. BUILD is the
+// build's own mark, set when the site is made: a new build's worker keeps
+// that build's files as it installs, takes over and drops the old build's.
+// Nothing is kept as the page loads: copying each answer into the cache on
+// the way slowed every load's files (about 80 ms more to the title here).
 const BUILD = '@BUILD@';
 const FILES = ['./', 'index.html', 'ramp-rider.js', 'ramp-rider.wasm', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 const KEPT = 'ramp-rider-' + BUILD;
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(KEPT).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  // Asked of the server, not the browser's cache, which may hold the old build.
+  const fresh = FILES.map((file) => new Request(file, { cache: 'no-cache' }));
+  event.waitUntil(caches.open(KEPT).then((cache) => cache.addAll(fresh)).then(() => self.skipWaiting()));
 });
 self.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys()
@@ -18,11 +22,5 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== location.origin) return;
-  event.respondWith(fetch(request).then((response) => {
-    if (response.ok) {
-      const copy = response.clone();
-      caches.open(KEPT).then((cache) => cache.put(request, copy));
-    }
-    return response;
-  }).catch(() => caches.match(request, { ignoreSearch: true })));
+  event.respondWith(fetch(request).catch(() => caches.match(request, { ignoreSearch: true })));
 });

@@ -610,6 +610,23 @@ for (const [orientation, width, height] of [['portrait', 390, 844], ['landscape'
   });
 }
 
+// Waits until the service worker's kept files (the number in each of its
+// caches) are as `wanted` says; answers them. Polled from here: a page
+// function that answers a promise counts as done at once for waitForFunction.
+async function waitKept(page, wanted) {
+  let kept = {};
+  for (let tries = 0; tries < 600; ++tries) {  // a hang guard of a minute
+    kept = await page.evaluate(async () => {
+      const counts = {};
+      for (const name of await caches.keys()) counts[name] = (await (await caches.open(name)).keys()).length;
+      return counts;
+    });
+    if (wanted(kept)) return kept;
+    await page.waitForTimeout(100);
+  }
+  assert.fail(`the kept files stayed ${JSON.stringify(kept)}`);
+}
+
 // Loaded once, the page plays offline; a new build served afterwards
 // replaces the kept one at the next load online.
 test('the page plays offline once loaded, and a new build replaces the old', async () => {
@@ -621,7 +638,7 @@ test('the page plays offline once loaded, and a new build replaces the old', asy
   await page.goto(served.base);
   await page.waitForFunction(() => Module.rrPage.firstPictureMs !== null);
   await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(async () => (await caches.keys()).length === 1 && (await (await caches.open((await caches.keys())[0])).keys()).length >= 7);
+  await waitKept(page, (kept) => Object.keys(kept).length === 1 && Object.values(kept)[0] >= 7);
   await context.setOffline(true);
   await page.reload();
   await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.firstPictureMs !== null);
@@ -638,7 +655,7 @@ test('the page plays offline once loaded, and a new build replaces the old', asy
   writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const BUILD = '[^']*'/, "const BUILD = 'new'"));
   await page.reload();
   assert.equal(await page.title(), 'RAMP-RIDER new');
-  await page.waitForFunction(async () => (await caches.keys()).join() === 'ramp-rider-new', null, { timeout: 30000 });
+  await waitKept(page, (kept) => Object.keys(kept).join() === 'ramp-rider-new' && kept['ramp-rider-new'] >= 7);
   await context.setOffline(true);
   await page.reload();
   assert.equal(await page.title(), 'RAMP-RIDER new');

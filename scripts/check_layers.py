@@ -21,6 +21,7 @@ EXCEPTIONS = {('run/game_entry.cpp', 'game')}
 # System libraries, each only where it is needed (a path prefix of the including file).
 LIBRARIES = {
     'SDL': ('hosts/window/', 'present/audio_output.', 'tests/', 'bench/'),
+    'wayland-': ('hosts/window/',),
     'emscripten': ('hosts/web/',),
     'libretro': ('hosts/libretro/', 'tests/', 'bench/'),
     'png.h': ('media/png_writer.cpp', 'packaging/make_icons.cpp'),

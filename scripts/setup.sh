@@ -2,7 +2,7 @@
 # Installs what building, playing and testing RAMP-RIDER needs on Debian,
 # asking apt only for the packages that are missing (with sudo when not root).
 set -euo pipefail
-packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev libtomlplusplus-dev
+packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev libwayland-dev libtomlplusplus-dev
           libgif-dev ffmpeg xvfb xauth xdotool tmux python3 emscripten chromium
           dpkg-dev fakeroot lintian desktop-file-utils appstream man-db
           retroarch-dev retroarch

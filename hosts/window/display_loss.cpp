@@ -1,12 +1,12 @@
 #include "hosts/window/display_loss.h"
 
 #include <SDL_syswm.h>
+#include <wayland-client-core.h>
 
 #include <cstdlib>
 #include <utility>
 
 #include "hosts/window/video_driver.h"
-#include "hosts/window/wayland_client.h"
 
 namespace rr {
 namespace {
@@ -44,9 +44,8 @@ bool waylandLost([[maybe_unused]] SDL_Window* window) {
   if (!window || !videoDriverIs("wayland")) return false;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  const WaylandClient* client = waylandClient();
-  if (!client || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return false;
-  return client->getError(info.info.wl.display) != 0;
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return false;
+  return wl_display_get_error(info.info.wl.display) != 0;
 #else
   return false;
 #endif

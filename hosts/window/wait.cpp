@@ -4,11 +4,11 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <wayland-client-core.h>
 
 #include <cstdint>
 
 #include "hosts/window/video_driver.h"
-#include "hosts/window/wayland_client.h"
 
 namespace rr {
 
@@ -25,10 +25,9 @@ void EventWait::open([[maybe_unused]] SDL_Window* window, Uint32 wakeEvent) {
   }
 #endif
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
-  if (known && videoDriverIs("wayland") && info.subsystem == SDL_SYSWM_WAYLAND && info.info.wl.display &&
-      waylandClient()) {
+  if (known && videoDriverIs("wayland") && info.subsystem == SDL_SYSWM_WAYLAND && info.info.wl.display) {
     wayland_ = info.info.wl.display;
-    displayFd_ = waylandClient()->getFd(wayland_);
+    displayFd_ = wl_display_get_fd(wayland_);
   }
 #endif
   if (displayFd_ >= 0) wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -84,12 +83,11 @@ bool EventWait::sleep(int timeoutMs, SDL_Event& event) {
     // Wayland's rule for sleeping on its connection: events read already
     // but not handled go to SDL first; what the window asked goes out; and
     // whatever arrives is read for SDL's next look.
-    const WaylandClient& client = *waylandClient();
-    if (client.prepareRead(wayland_) != 0) return false;
-    client.flush(wayland_);
+    if (wl_display_prepare_read(wayland_) != 0) return false;
+    wl_display_flush(wayland_);
     const int ready = ::poll(fds, 2, timeoutMs);
-    if (ready > 0 && (fds[0].revents & (POLLIN | POLLERR | POLLHUP))) client.readEvents(wayland_);
-    else client.cancelRead(wayland_);
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLERR | POLLHUP))) wl_display_read_events(wayland_);
+    else wl_display_cancel_read(wayland_);
   } else {
 #if defined(SDL_VIDEO_DRIVER_X11)
     // Events Xlib read already wait in its queue, not on the connection.

@@ -2,79 +2,59 @@
 
 #include <sys/mman.h>
 #include <unistd.h>
+#include <wayland-client.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "hosts/window/wayland_client.h"
-
 namespace rr {
 namespace {
 
-// Opcodes and values as the core protocol numbers them.
-constexpr std::uint32_t kRegistryBind = 0;
-constexpr std::uint32_t kShmCreatePool = 0;
-constexpr std::uint32_t kPoolCreateBuffer = 0, kPoolDestroy = 1;
-constexpr std::uint32_t kBufferDestroy = 0;
-constexpr std::uint32_t kSurfaceAttach = 1, kSurfaceDamage = 2, kSurfaceCommit = 6, kSurfaceDamageBuffer = 9;
-constexpr std::uint32_t kDamageBufferSince = 4;
-constexpr std::uint32_t kFormatXrgb8888 = 1;
-constexpr std::uint32_t kMarshalDestroy = 1;
 // Beyond this many changes since a buffer was drawn, all of it is copied.
 constexpr std::size_t kStaleRects = 64;
-
-struct BufferListener {
-  void (*release)(void* data, wl_proxy* buffer);
-};
 
 }  // namespace
 
 bool WaylandCanvas::open(wl_display* display, wl_surface* surface) {
   close();
-  const WaylandProtocol* wl = waylandProtocol();
-  if (!wl || !waylandClient() || !display || !surface) return false;
+  if (!display || !surface) return false;
   display_ = display;
-  surface_ = reinterpret_cast<wl_proxy*>(surface);
+  surface_ = surface;
   // Its own queue: the buffers' events are taken here, never in SDL's dispatch.
-  queue_ = wl->createQueue(display);
+  queue_ = wl_display_create_queue(display);
   if (!queue_) return false;
-  void* wrapper = wl->createWrapper(display);
+  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
   if (!wrapper) return close(), false;
-  auto* displayProxy = static_cast<wl_proxy*>(wrapper);
-  wl->setQueue(displayProxy, queue_);
-  wl_proxy* registry =
-      wl->marshalFlags(displayProxy, kWaylandGetRegistry, wl->registryInterface, wl->version(displayProxy), 0, nullptr);
-  wl->destroyWrapper(wrapper);
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue_);
+  wl_registry* registry = wl_display_get_registry(wrapper);
+  wl_proxy_wrapper_destroy(wrapper);
   if (!registry) return close(), false;
-  static const WaylandRegistryListener listener{
-      [](void* data, wl_proxy* registry, std::uint32_t name, const char* interface, std::uint32_t) {
+  static const wl_registry_listener listener{
+      [](void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t) {
         auto& canvas = *static_cast<WaylandCanvas*>(data);
         if (canvas.shm_ || std::strcmp(interface, "wl_shm") != 0) return;
-        const WaylandProtocol& wl = *waylandProtocol();
-        canvas.shm_ = wl.marshalFlags(registry, kRegistryBind, wl.shmInterface, 1, 0, name, "wl_shm", 1u, nullptr);
+        canvas.shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
       },
-      [](void*, wl_proxy*, std::uint32_t) {}};
-  wl->addListener(registry, reinterpret_cast<void (**)(void)>(const_cast<WaylandRegistryListener*>(&listener)), this);
-  const bool answered = wl->roundtripQueue(display, queue_) >= 0;
-  wl->destroy(registry);
+      [](void*, wl_registry*, std::uint32_t) {}};
+  wl_registry_add_listener(registry, &listener, this);
+  const bool answered = wl_display_roundtrip_queue(display, queue_) >= 0;
+  wl_registry_destroy(registry);
   if (!answered || !shm_) return close(), false;
   return true;
 }
 
 void WaylandCanvas::close() {
-  const WaylandProtocol* wl = waylandProtocol();
   for (Buffer& buffer : buffers_) release(buffer);
-  if (shm_) wl->destroy(shm_);
+  if (shm_) wl_shm_destroy(shm_);
   shm_ = nullptr;
-  if (queue_) wl->destroyQueue(queue_);
+  if (queue_) wl_event_queue_destroy(queue_);
   queue_ = nullptr;
   front_ = back_ = nullptr;
   w_ = h_ = 0;
 }
 
 bool WaylandCanvas::allocate(Buffer& buffer, int w, int h) {
-  const WaylandProtocol& wl = *waylandProtocol();
   const int stride = w * 4;
   buffer.bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(h);
   const int fd = ::memfd_create("ramp-rider-window", MFD_CLOEXEC);
@@ -83,18 +63,16 @@ bool WaylandCanvas::allocate(Buffer& buffer, int w, int h) {
   void* pixels = ::mmap(nullptr, buffer.bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (pixels == MAP_FAILED) return ::close(fd), false;
   buffer.pixels = pixels;
-  wl_proxy* pool = wl.marshalFlags(shm_, kShmCreatePool, wl.shmPoolInterface, wl.version(shm_), 0, nullptr, fd,
-                                   static_cast<std::int32_t>(buffer.bytes));
+  wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, static_cast<std::int32_t>(buffer.bytes));
   ::close(fd);  // the compositor has its own copy of the descriptor
   if (pool) {
-    buffer.buffer = wl.marshalFlags(pool, kPoolCreateBuffer, wl.bufferInterface, wl.version(pool), 0, nullptr, 0, w,
-                                    h, stride, kFormatXrgb8888);
-    wl.marshalFlags(pool, kPoolDestroy, nullptr, wl.version(pool), kMarshalDestroy);
+    buffer.buffer = wl_shm_pool_create_buffer(pool, 0, w, h, stride, WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool_destroy(pool);
   }
   buffer.surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, stride, SDL_PIXELFORMAT_RGB888);
   if (!buffer.buffer || !buffer.surface) return release(buffer), false;
-  static const BufferListener listener{[](void* data, wl_proxy*) { static_cast<Buffer*>(data)->busy = false; }};
-  wl.addListener(buffer.buffer, reinterpret_cast<void (**)(void)>(const_cast<BufferListener*>(&listener)), &buffer);
+  static const wl_buffer_listener listener{[](void* data, wl_buffer*) { static_cast<Buffer*>(data)->busy = false; }};
+  wl_buffer_add_listener(buffer.buffer, &listener, &buffer);
   buffer.busy = false;
   // A buffer added beside others copies all of what is shown.
   buffer.allStale = true;
@@ -103,19 +81,15 @@ bool WaylandCanvas::allocate(Buffer& buffer, int w, int h) {
 }
 
 void WaylandCanvas::release(Buffer& buffer) {
-  if (buffer.buffer) {
-    const WaylandProtocol& wl = *waylandProtocol();
-    wl.marshalFlags(buffer.buffer, kBufferDestroy, nullptr, wl.version(buffer.buffer), kMarshalDestroy);
-  }
+  if (buffer.buffer) wl_buffer_destroy(buffer.buffer);
   if (buffer.surface) SDL_FreeSurface(buffer.surface);
   if (buffer.pixels) ::munmap(buffer.pixels, buffer.bytes);
   buffer = Buffer{};
 }
 
 WaylandCanvas::Buffer* WaylandCanvas::freeBuffer() {
-  const WaylandProtocol& wl = *waylandProtocol();
   for (;;) {
-    wl.dispatchQueuePending(display_, queue_);
+    wl_display_dispatch_queue_pending(display_, queue_);
     // The one on screen first, when the compositor let it go: nothing to copy.
     if (front_ && !front_->busy) return front_;
     for (Buffer& buffer : buffers_)
@@ -123,7 +97,7 @@ WaylandCanvas::Buffer* WaylandCanvas::freeBuffer() {
     for (Buffer& buffer : buffers_)
       if (!buffer.surface) return allocate(buffer, w_, h_) ? &buffer : nullptr;
     // All three with the compositor: it lets one go once it has drawn the newest.
-    if (wl.roundtripQueue(display_, queue_) < 0) return nullptr;
+    if (wl_display_roundtrip_queue(display_, queue_) < 0) return nullptr;
   }
 }
 
@@ -169,15 +143,16 @@ void WaylandCanvas::commit(const std::vector<SDL_Rect>& changed) {
   Buffer* buffer = back_;
   back_ = nullptr;
   if (!buffer || changed.empty()) return;
-  const WaylandProtocol& wl = *waylandProtocol();
-  const std::uint32_t version = wl.version(surface_);
-  wl.marshalFlags(surface_, kSurfaceAttach, nullptr, version, 0, buffer->buffer, 0, 0);
+  // Compositors older than damage in the buffer's own pixels take it in the surface's.
+  const bool inBuffer =
+      wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION;
+  wl_surface_attach(surface_, buffer->buffer, 0, 0);
   for (const SDL_Rect& r : changed) {
-    wl.marshalFlags(surface_, version >= kDamageBufferSince ? kSurfaceDamageBuffer : kSurfaceDamage, nullptr, version,
-                    0, r.x, r.y, r.w, r.h);
+    if (inBuffer) wl_surface_damage_buffer(surface_, r.x, r.y, r.w, r.h);
+    else wl_surface_damage(surface_, r.x, r.y, r.w, r.h);
   }
-  wl.marshalFlags(surface_, kSurfaceCommit, nullptr, version, 0);
-  waylandClient()->flush(display_);
+  wl_surface_commit(surface_);
+  wl_display_flush(display_);
   buffer->busy = true;
   front_ = buffer;
   for (Buffer& other : buffers_) {

@@ -11,9 +11,10 @@
 #include <memory>
 #include <vector>
 
+struct wl_buffer;
 struct wl_display;
-struct wl_proxy;
 struct wl_event_queue;
+struct wl_shm;
 struct wl_surface;
 
 namespace rr {
@@ -39,7 +40,7 @@ class WaylandCanvas {
 
  private:
   struct Buffer {
-    wl_proxy* buffer = nullptr;
+    wl_buffer* buffer = nullptr;
     void* pixels = nullptr;
     std::size_t bytes = 0;
     SDL_Surface* surface = nullptr;
@@ -55,9 +56,9 @@ class WaylandCanvas {
   Buffer* freeBuffer();
 
   wl_display* display_ = nullptr;
-  wl_proxy* surface_ = nullptr;
+  wl_surface* surface_ = nullptr;
   wl_event_queue* queue_ = nullptr;
-  wl_proxy* shm_ = nullptr;
+  wl_shm* shm_ = nullptr;
   int w_ = 0, h_ = 0;
   std::array<Buffer, 3> buffers_{};
   Buffer* front_ = nullptr;  // on screen

@@ -58,16 +58,23 @@ void pushQuitAfter(Seconds wait) {
   }).detach();
 }
 
-// The game as a player starts it: a key for each title screen, then "6" once,
-// so the rider rolls along the roads (the ramp is about 100 s away).
-int playChild(const std::string& tracePath, double seconds, const std::string& display) {
+// A window shown as `display`'s letters say: i integer scale, s square
+// pixels, f full screen (else three times the picture).
+rr::RunOptions windowOptions(const std::string& display) {
   rr::RunOptions options;
   options.mode = rr::RunOptions::Mode::window;
-  options.writes.tracePath = tracePath;
   options.show.integerScale = display.find('i') != std::string::npos;
   options.show.squarePixels = display.find('s') != std::string::npos;
   options.show.fullscreen = display.find('f') != std::string::npos;
   options.show.scale = options.show.fullscreen ? 0 : 3;
+  return options;
+}
+
+// The game as a player starts it: a key for each title screen, then "6" once,
+// so the rider rolls along the roads (the ramp is about 100 s away).
+int playChild(const std::string& tracePath, double seconds, const std::string& display) {
+  rr::RunOptions options = windowOptions(display);
+  options.writes.tracePath = tracePath;
   // The windows beside it take the focus on a display without a window manager.
   options.input.pauseOnFocusLoss = false;
   // A gamepad has to be read now and then: the window opens this one as it
@@ -112,13 +119,8 @@ std::string jumpScript() {
 // The jump alone: CPU time from just before the take-off to after the fresh
 // road, marked on the game's clock.
 int jumpChild(const std::string& scriptPath, const std::string& display) {
-  rr::RunOptions options;
-  options.mode = rr::RunOptions::Mode::window;
+  rr::RunOptions options = windowOptions(display);
   options.reads.replayPath = scriptPath;
-  options.show.integerScale = display.find('i') != std::string::npos;
-  options.show.squarePixels = display.find('s') != std::string::npos;
-  options.show.fullscreen = display.find('f') != std::string::npos;
-  options.show.scale = options.show.fullscreen ? 0 : 3;
   auto game = [scriptPath](rr::Platform& p) {
     std::thread([&p, scriptPath] {
       // Sleeps for what is left on the game's clock, so the marker costs nothing.

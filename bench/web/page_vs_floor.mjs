@@ -7,11 +7,11 @@
 // Chromium's audio device thread and its thread pool.
 // Usage: node bench/web/page_vs_floor.mjs [SECONDS] [ROUNDS]
 // Goals: muted within 1.2 times the floor; with sound within 1.1 times.
-import { readdirSync, readFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serveSite, launchBrowser } from '../../tests/hosts/web/page_driver.mjs';
+import { threadTicks as threads } from './process_threads.mjs';
 
 const seconds = Number(process.argv[2]) || 10;
 const rounds = Number(process.argv[3]) || 3;
@@ -27,26 +27,6 @@ const cdp = await browser.newBrowserCDPSession();
 const rendererIds = async () => {
   const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
   return processInfo.filter((p) => p.type === 'renderer').map((p) => p.id);
-};
-// CPU time (clock ticks, 100 a second) of each of a process's threads by name.
-const threads = (pid) => {
-  const byName = {};
-  let names = [];
-  try {
-    names = readdirSync(`/proc/${pid}/task`);
-  } catch {
-    return byName;  // a renderer that ended meanwhile
-  }
-  for (const id of names) {
-    try {
-      const name = readFileSync(`/proc/${pid}/task/${id}/comm`, 'utf8').trim();
-      const fields = readFileSync(`/proc/${pid}/task/${id}/stat`, 'utf8').split(') ')[1].split(' ');
-      byName[name] = (byName[name] || 0) + Number(fields[11]) + Number(fields[12]);
-    } catch {
-      // a thread that ended meanwhile
-    }
-  }
-  return byName;
 };
 const snapshot = async () => Object.fromEntries((await rendererIds()).map((pid) => [pid, threads(pid)]));
 // The busiest renderer's share of a core over the stretch (the tab measured

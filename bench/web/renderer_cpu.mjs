@@ -3,8 +3,8 @@
 // stretch of play in headless Chromium.
 // Usage: node bench/web/renderer_cpu.mjs [SECONDS]
 // The goals are set against the floor: page_vs_floor.mjs.
-import { readdirSync, readFileSync } from 'node:fs';
 import { serveSite, launchBrowser } from '../../tests/hosts/web/page_driver.mjs';
+import { threadTicks as threads } from './process_threads.mjs';
 
 const seconds = Number(process.argv[2]) || 10;
 const { server, base } = await serveSite();
@@ -18,21 +18,6 @@ const cpu = async () => {
     byType[p.type + ':' + p.id] = p.cpuTime;
   }
   return byType;
-};
-// CPU time (clock ticks, 100 a second) of each of a process's threads by
-// their names, from Linux's /proc: which of the renderer's threads is busy.
-const threads = (pid) => {
-  const byName = {};
-  for (const id of readdirSync(`/proc/${pid}/task`)) {
-    try {
-      const name = readFileSync(`/proc/${pid}/task/${id}/comm`, 'utf8').trim();
-      const fields = readFileSync(`/proc/${pid}/task/${id}/stat`, 'utf8').split(') ')[1].split(' ');
-      byName[name] = (byName[name] || 0) + Number(fields[11]) + Number(fields[12]);
-    } catch {
-      // a thread that ended meanwhile
-    }
-  }
-  return byName;
 };
 const page = await context.newPage();
 await page.goto(base);

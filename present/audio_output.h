@@ -24,8 +24,9 @@ class AudioOutput : public ToneSink {
   // The sound server's own queue for the game's stream (PulseAudio's target
   // length; PipeWire's PulseAudio layer takes it too). SDL asks for one
   // device buffer, which a sound thread that a busy machine runs late empties
-  // (underruns that cut tones short); 50 ms has none on a busy machine and
-  // keeps a tone within 60 ms of its request (bench/audio_latency).
+  // (underruns that cut tones short); 50 ms runs dry only a few times a
+  // minute, busy or not, and keeps a tone within 60 ms of its request
+  // (bench/audio_latency).
   static constexpr int kServerQueueMs = 50;
   // Opens the default audio device (48 kHz, kBufferSamples of buffer), timed
   // against `clock`. Without a device it answers nullptr after saying so once

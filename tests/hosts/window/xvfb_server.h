@@ -1,7 +1,9 @@
 #pragma once
 // An Xvfb server on a free display number, for the window's tests and
 // measuring programs: Xvfb picks the number and reports it on a pipe, so
-// servers started side by side never collide.
+// servers started side by side never collide. It never resets: an X server
+// resets when its last client leaves, and a client connecting during the
+// reset is refused (a test's window polled for by short-lived clients).
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,7 +31,7 @@ class Xvfb {
       if (FILE* null = std::fopen("/dev/null", "w")) ::dup2(fileno(null), 2);
       const std::string fd = std::to_string(fds[1]);
       ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               "-noreset", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(fds[1]);

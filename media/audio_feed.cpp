@@ -10,10 +10,26 @@ namespace rr {
 
 AudioFeed::AudioFeed(Clock& clock) : clock_(clock) {}
 
+std::int64_t AudioFeed::followClock() {
+  const double now = clock_.scheduleNow();
+  // The clock steps back when the game thread comes back from a stop (a busy
+  // machine, a long frame): the game plays on from where it stood, the stop
+  // taken out of its time. The device played on meanwhile, so the game's
+  // later tones belong that much later on the device; move the schedule's
+  // samples along at once, as the wall clock has them, instead of finding
+  // them already past. A step back beyond the re-sync limit is a new start (a seek).
+  if (now < lastNow_ - 1 && now > lastNow_ - static_cast<double>(kResyncSamples) / kSamplesPerUnit) {
+    shift_ += audioSampleAt(lastNow_) - audioSampleAt(now);
+  }
+  lastNow_ = now;
+  return audioSampleAt(now) + shift_;
+}
+
 void AudioFeed::play(double start, int divisor, int units) {
-  const std::int64_t first = audioSampleAt(start);
-  const std::int64_t end = audioSampleAt(start + units);
   std::lock_guard lock(mutex_);
+  followClock();
+  const std::int64_t first = audioSampleAt(start) + shift_;
+  const std::int64_t end = audioSampleAt(start + units) + shift_;
   // A game thread that comes to a tone after the device has rendered its
   // start (busy drawing a new screen, or a busy machine) hears it whole, a
   // little late, rather than without its head; what follows it in the
@@ -28,7 +44,8 @@ void AudioFeed::play(double start, int divisor, int units) {
 
 void AudioFeed::silence(double at) {
   std::lock_guard lock(mutex_);
-  renderer_.silenceFrom(audioSampleAt(at) + delay_);
+  followClock();
+  renderer_.silenceFrom(audioSampleAt(at) + shift_ + delay_);
 }
 
 double AudioFeed::lead() const {
@@ -37,8 +54,8 @@ double AudioFeed::lead() const {
 }
 
 void AudioFeed::fill(std::span<float> out) {
-  const std::int64_t due = audioSampleAt(clock_.scheduleNow()) - kLatencySamples;
   std::lock_guard lock(mutex_);
+  const std::int64_t due = followClock() - kLatencySamples;
   if (muted_ && started_) {
     // Nothing to hear (muted, or paused, when the game's clock stands still):
     // the device keeps its place on the clock, so the sound comes back on

@@ -47,6 +47,9 @@ class AudioFeed {
   double lead() const;
 
  private:
+  // The clock's time now as the device's sample, following its steps back.
+  std::int64_t followClock();
+
   Clock& clock_;
   mutable std::mutex mutex_;
   ToneRenderer renderer_;
@@ -54,6 +57,8 @@ class AudioFeed {
   bool started_ = false;
   std::int64_t delay_ = 0;  // how much later than asked the last tone sounds
   double lead_ = 0;
+  double lastNow_ = 0;       // the clock's time when last read
+  std::int64_t shift_ = 0;   // how far its steps back moved the schedule, in samples
 };
 
 }  // namespace rr

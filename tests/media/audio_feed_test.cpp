@@ -145,5 +145,54 @@ TEST(AudioFeed, MutingKeepsTheTiming) {
             std::vector(plain.heard.end() - kBuffer, plain.heard.end()));
 }
 
+
+// A game thread that stops for a while (a busy machine, a long frame) plays
+// on from where it stood when it comes back: the window's clock takes a stop
+// longer than 32 units out of the game's time at once. The device played on
+// meanwhile; the tones asked for after the stop sound whole, each at its
+// place on the wall clock, the stop included.
+TEST(AudioFeed, AGameThreadThatStoppedLosesNoTone) {
+  struct StoppingClock : HandClock {
+    double offset = 0;  // the stops taken out of the game's time
+    double scheduleNow() override { return time - offset; }
+  };
+  for (const double stopMs : {30.0, 60.0, 104.0, 200.0}) {
+    SCOPED_TRACE(stopMs);
+    StoppingClock clock;
+    AudioFeed feed{clock};
+    std::vector<float> heard;
+    std::vector<double> places;  // of the engine tones, on the wall clock
+    clock.time = 1000;
+    double next = 1000;          // the next tone's start on the game's clock
+    double back = -1;            // when the stopped game thread comes back
+    for (int buffer = 0; buffer < 1500; ++buffer) {
+      if (buffer == 700) back = clock.time + stopMs / 1000 / kUnitSeconds;
+      if (clock.time >= back && back > 0) {
+        const double late = clock.time - (next + clock.offset);
+        if (late > 32) clock.offset += late;
+        back = -1;
+      }
+      // The speaker asks for each tone when the one before it ends.
+      while (back < 0 && next + clock.offset <= clock.time) {
+        const bool engine = std::fmod(next - 1000, 48) == 0;
+        if (engine) places.push_back(next + clock.offset);
+        feed.play(next, engine ? toneDivisor(46) : 36, engine ? 16 : 32);
+        next += engine ? 16 : 32;
+      }
+      heard.resize(heard.size() + kBuffer);
+      feed.fill(std::span(heard).last(kBuffer));
+      clock.time += kBufferUnits;
+    }
+    const auto runs = test::soundRuns(heard);
+    ASSERT_GE(runs.size() + 1, places.size());
+    for (std::size_t i = 0; i + 1 < places.size(); ++i) {
+      // Whole, give or take the rounding of its ends to samples.
+      EXPECT_NEAR(static_cast<double>(runs[i].end - runs[i].first), 16 * kSamplesPerUnit, 1) << "tone " << i;
+      const double heardAt = 1000 + static_cast<double>(runs[i].first) / kSamplesPerUnit;
+      EXPECT_NEAR((heardAt - kLatencyUnits - places[i]) * kUnitSeconds, 0, 0.010) << "tone " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rr

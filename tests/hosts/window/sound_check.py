@@ -34,7 +34,9 @@ GAP_SAMPLES = 8        # a silent run this long splits a sound: inside a square 
 PITCH_TOLERANCE = 0.01  # the game's nearest pitches are 3.5 % apart (56 and 58 Hz);
                         # measured from the steps of a whole tone: 0.03 % off at worst
 LENGTH_TOLERANCE = 2    # samples: rounding of the tone's ends to the sample grid
-STEP_SAMPLES = RATE // 10  # a pause moves the later requests this much at least
+STEP_SAMPLES = RATE * 30 // 1000  # a pause, or a stop of the game thread longer than
+                                  # 32 units (55 ms), moves all later requests this much at least
+STEP_SPAN = 4          # requests: a step lasts, one request late on its own (up to 35 ms seen) is none
 MATCH_SAMPLES = RATE * 30 // 1000  # a sound this near a tone's place is that tone (tones are 82 ms apart)
 DRIFT_PPM = 250        # how fast the sound may slip from the game's clock (see the test)
 
@@ -104,9 +106,12 @@ def placed(schedule, run_tones):
     the tones fall into stretches between such steps, each shifted by the
     median of its requests' lateness."""
     late = [(run[0] - exact[0]) * UNIT_SECONDS * RATE for run, exact in zip(run_tones, schedule)]
+    # How late the requests come at least from each on: it steps where the
+    # game's clock took a stop out of its time.
+    floor = [min(late[i:i + STEP_SPAN]) for i in range(len(late))]
     stretch = [0]
     for i in range(1, len(late)):
-        stretch.append(stretch[-1] + (abs(late[i] - late[i - 1]) > STEP_SAMPLES))
+        stretch.append(stretch[-1] + (abs(floor[i] - floor[i - 1]) > STEP_SAMPLES))
     shift = {}
     for s in set(stretch):
         values = sorted(late[i] for i in range(len(late)) if stretch[i] == s)

@@ -19,23 +19,25 @@ PAUSE_AT = 20     # the engine tone before which the player paused
 PAUSE_S = 1.5
 
 
-def run_trace(pause=False):
-    """The real-time run's requests: late by a fraction of a ms, and after a pause by its length."""
+def run_trace(step_s=0.0, late_alone=None):
+    """The real-time run's requests: late by a fraction of a ms, after a pause
+    (or a stop of the game thread) by its length, and one by 35 ms on its own."""
     out = []
     for n, (time, frequency, units) in enumerate(SCHEDULE):
-        late = 0.3 + (PAUSE_S / sc.UNIT_SECONDS if pause and n >= 2 * PAUSE_AT else 0)
+        late = 0.3 + (step_s / sc.UNIT_SECONDS if n >= 2 * PAUSE_AT else 0)
+        late += 0.035 / sc.UNIT_SECONDS if n == late_alone else 0
         out.append((time + late, frequency, units))
     return out
 
 
-def record(drift_ms=0.0, late=None, pitch=None, drop=None, lose=(), click=False, pause=False, mute=()):
+def record(drift_ms=0.0, late=None, pitch=None, drop=None, lose=(), click=False, step_s=0.0, mute=()):
     """The sink's samples for the schedule, with the faults asked for."""
     samples = [0.0] * int(60 * sc.RATE)
     offset = int(0.2 * sc.RATE) - sc.sample_at(2000)
     for k, (first, end, hz) in enumerate(sc.audible(SCHEDULE)):
         if k in lose or k in mute:
             continue
-        shift = offset + (int(PAUSE_S * sc.RATE) if pause and k >= PAUSE_AT else 0)
+        shift = offset + (int(step_s * sc.RATE) if k >= PAUSE_AT else 0)
         shift += int(0.010 * sc.RATE) if k == late else 0
         shift += int(k * drift_ms * sc.RATE / 1000)
         first, end = first + shift, end + shift
@@ -59,8 +61,13 @@ CASES = [
     ("one tone 10 ms late", dict(late=30), {}, "tone 30 "),
     ("a tone 3 % sharp", dict(pitch=5), {}, "sounds at"),
     ("a click in the silence", dict(click=True), {}, "no tone of the schedule"),
-    ("paused 1.5 s", dict(pause=True), dict(pause_ms=1000, trace_pause=True), None),
-    ("sound went on while paused", dict(), dict(pause_ms=1000, trace_pause=True), "no tone of the schedule"),
+    ("paused 1.5 s", dict(step_s=PAUSE_S), dict(pause_ms=1000, trace_step_s=PAUSE_S), None),
+    ("sound went on while paused", dict(), dict(pause_ms=1000, trace_step_s=PAUSE_S), "no tone of the schedule"),
+    # The window's clock takes a stop of the game thread longer than 55 ms out
+    # of the game's time: the later tones sound that much later.
+    ("the game thread stopped 60 ms", dict(step_s=0.060), dict(trace_step_s=0.060), None),
+    ("the sound did not follow a stop", dict(), dict(trace_step_s=0.060), "tone"),
+    ("one request 35 ms late on its own", dict(), dict(trace_late_alone=31), None),
     ("muted 1.5 s", dict(mute=range(15, 34)), dict(mute_ms=1000), None),
     ("sound went on while muted", dict(), dict(mute_ms=1000), "not off"),
 ]
@@ -70,7 +77,7 @@ def main():
     failures = 0
     for what, faults_in, options, expected in CASES:
         options = dict(options)
-        trace = run_trace(options.pop("trace_pause", False))
+        trace = run_trace(options.pop("trace_step_s", 0.0), options.pop("trace_late_alone", None))
         faults, _ = sc.check(SCHEDULE, trace, record(**faults_in), 5, **options)
         ok = not faults if expected is None else bool(faults) and any(expected in f for f in faults)
         if not ok:

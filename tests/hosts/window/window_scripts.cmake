@@ -24,6 +24,6 @@ set_tests_properties(window_sound_server PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 
 # The checker of the sound at a PulseAudio server's sink against the game's
 # schedule finds each fault a sound server can bring. The whole demo through
 # the server (sound_schedule_test.sh, 4 minutes) is run by hand with
-# bench/audio_latency/demo_sound.sh: on a busy machine a rare dropout or a
-# stalled game thread still loses tones there.
+# bench/audio_latency/demo_sound.sh: it passes on an idle machine, but with
+# every core busy the sound thread's late wake-ups still cut tones there.
 add_test(NAME window_sound_checker COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/sound_check_test.py)

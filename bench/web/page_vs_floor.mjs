@@ -18,10 +18,11 @@ import { threadTicks as threads } from './process_threads.mjs';
 const seconds = Number(process.argv[2]) || 10;
 const rounds = Number(process.argv[3]) || 3;
 // V8 compiles the page's hot WebAssembly again, optimised, on its thread
-// pool in the first seconds after loading (about 1-2 % of a core for some
-// 10 s, none with --no-wasm-dynamic-tiering). That is the page's start, not
-// its riding: the measurement begins after it.
-const settleMs = 12000;
+// pool after loading (none with --no-wasm-dynamic-tiering): 1-2 % of a core
+// for the first 10 s, a few tenths of a percent in bursts until 30-40 s
+// while riding. That is the page's start, not its riding: the measurement
+// begins after 12 s, or RR_SETTLE_S seconds (40 leaves all of it out).
+const settleMs = 1000 * (Number(process.env.RR_SETTLE_S) || 12);
 const floorSite = await serveSite(path.join(path.dirname(fileURLToPath(import.meta.url)), 'floor'));
 const siteDirs = process.argv.slice(4);
 const gameSites = siteDirs.length ? await Promise.all(siteDirs.map((dir) => serveSite(path.resolve(dir))))

@@ -5,7 +5,9 @@
 // Each figure comes with the renderer's busy threads, from Linux's /proc:
 // the page's own thread ("chromium"), the worklet's ("Realtime AudioW"),
 // Chromium's audio device thread and its thread pool.
-// Usage: node bench/web/page_vs_floor.mjs [SECONDS] [ROUNDS]
+// Usage: node bench/web/page_vs_floor.mjs [SECONDS] [ROUNDS] [SITE_FOLDER...]
+// With several site folders (say, a copy of the last build's site and the
+// new one), each is measured against the same floor in each round.
 // Goals: muted within 1.2 times the floor; with sound within 1.1 times.
 import { loadavg } from 'node:os';
 import path from 'node:path';
@@ -16,12 +18,16 @@ import { threadTicks as threads } from './process_threads.mjs';
 const seconds = Number(process.argv[2]) || 10;
 const rounds = Number(process.argv[3]) || 3;
 // V8 compiles the page's hot WebAssembly again, optimised, on its thread
-// pool in the first seconds after loading (about 1-2 % of a core for some
-// 10 s, none with --no-wasm-dynamic-tiering). That is the page's start, not
-// its riding: the measurement begins after it.
-const settleMs = 12000;
+// pool after loading (none with --no-wasm-dynamic-tiering): 1-2 % of a core
+// for the first 10 s, a few tenths of a percent in bursts until 30-40 s
+// while riding. That is the page's start, not its riding: the measurement
+// begins after 12 s, or RR_SETTLE_S seconds (40 leaves all of it out).
+const settleMs = 1000 * (Number(process.env.RR_SETTLE_S) || 12);
 const floorSite = await serveSite(path.join(path.dirname(fileURLToPath(import.meta.url)), 'floor'));
-const gameSite = await serveSite();
+const siteDirs = process.argv.slice(4);
+const gameSites = siteDirs.length ? await Promise.all(siteDirs.map((dir) => serveSite(path.resolve(dir))))
+  : [await serveSite()];
+const siteNames = siteDirs.length ? siteDirs : ['page'];
 const { browser, context, close } = await launchBrowser(['--autoplay-policy=no-user-gesture-required']);
 const cdp = await browser.newBrowserCDPSession();
 const rendererIds = async () => {
@@ -57,9 +63,9 @@ async function floor(withAudio) {
   await page.close();
   return share;
 }
-async function game(withSound) {
+async function game(site, withSound) {
   const page = await context.newPage();
-  await page.goto(gameSite.base);
+  await page.goto(site.base);
   await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.firstPictureMs !== null);
   await page.click('#begin');  // the player's gesture: sound may start
   await page.keyboard.press('Space');
@@ -76,17 +82,28 @@ const fmt = ({ total, parts }) => `${total.toFixed(2)} % (` + Object.entries(par
   .sort((a, b) => b[1] - a[1]).map(([name, v]) => `${name} ${v.toFixed(1)}`).join(', ') + ')';
 const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
 console.log(`renderer CPU, ${seconds} s each after ${settleMs / 1000} s settling, one browser run (share of a core); load ${load()}`);
-const muted = [], sound = [];
+const muted = siteNames.map(() => []), sound = siteNames.map(() => []);
 for (let round = 0; round < rounds; ++round) {
-  const f = await floor(false), g = await game(false);
-  const fa = await floor(true), ga = await game(true);
-  muted.push(g.total / f.total);
-  sound.push(ga.total / fa.total);
-  console.log(`round ${round + 1}, load ${load()}:\n  floor              ${fmt(f)}\n  page muted         ${fmt(g)}: ${(g.total / f.total).toFixed(2)}x` +
-    `\n  floor with worklet ${fmt(fa)}\n  page with sound    ${fmt(ga)}: ${(ga.total / fa.total).toFixed(2)}x`);
+  const f = await floor(false);
+  const g = [];
+  for (const site of gameSites) g.push(await game(site, false));
+  const fa = await floor(true);
+  const ga = [];
+  for (const site of gameSites) ga.push(await game(site, true));
+  let text = `round ${round + 1}, load ${load()}:\n  floor              ${fmt(f)}`;
+  g.forEach((share, i) => {
+    muted[i].push(share.total / f.total);
+    text += `\n  ${siteNames[i]} muted: ${fmt(share)}: ${(share.total / f.total).toFixed(2)}x`;
+  });
+  text += `\n  floor with worklet ${fmt(fa)}`;
+  ga.forEach((share, i) => {
+    sound[i].push(share.total / fa.total);
+    text += `\n  ${siteNames[i]} with sound: ${fmt(share)}: ${(share.total / fa.total).toFixed(2)}x`;
+  });
+  console.log(text);
 }
 await close();
 floorSite.server.close();
-gameSite.server.close();
-console.log(`median: muted ${median(muted).toFixed(2)}x the floor (goal 1.2x), with sound ${median(sound).toFixed(2)}x ` +
-  `the floor with a worklet (goal 1.1x); load ${load()}`);
+gameSites.forEach((site) => site.server.close());
+siteNames.forEach((name, i) => console.log(`${name} median: muted ${median(muted[i]).toFixed(2)}x the floor (goal 1.2x), ` +
+  `with sound ${median(sound[i]).toFixed(2)}x the floor with a worklet (goal 1.1x); load ${load()}`));

@@ -27,9 +27,14 @@
 
 // clang-format off
 EM_JS(double, rr_page_wall_ms, (), { return Module.rrPage.wallMs(); });
-EM_ASYNC_JS(void, rr_page_sleep, (double ms), { await Module.rrPage.sleep(ms); });
+// A sleep hands the page back to the browser (Asyncify keeps the game's
+// stack) until the page calls back, with no promise made for each (listed in
+// ASYNCIFY_IMPORTS, CMakeLists.txt).
+EM_JS(void, rr_page_sleep, (double ms), { return Asyncify.handleSleep((wakeUp) => Module.rrPage.sleep(ms, wakeUp)); });
 EM_JS(void, rr_page_wake, (), { Module.rrPage.wake(); });
-EM_JS(void, rr_page_show, (int first, int count, const std::uint8_t* rgba), { Module.rrPage.show(first, count, rgba); });
+EM_JS(void, rr_page_show, (int first, int count, const std::uint8_t* rgba, int width, int height), {
+  Module.rrPage.show(first, count, rgba, width, height);
+});
 EM_JS(int, rr_page_audio_running, (), { return Module.rrPage.audioRunning() ? 1 : 0; });
 EM_JS(void, rr_page_post, (double first, const float* samples, int count), {
   Module.rrPage.postSamples(first, HEAPF32.slice(samples >> 2, (samples >> 2) + count));
@@ -91,7 +96,11 @@ class PageHost : public Host {
 
   void showPicture(const Raster& raster, std::uint64_t, double gameTime) override {
     gameTime_ = gameTime;
-    if (const auto rows = picture_.update(raster)) rr_page_show(rows->first, rows->count, picture_.rgba());
+    if (const auto rows = picture_.update(raster)) show(*rows);
+  }
+  // The canvas's new factors: the whole picture again at its new size.
+  void setFactors(int factorX, int factorY) {
+    if (picture_.setFactors(factorX, factorY)) show({0, kScreenHeight});
   }
   ToneSink* toneSink() override { return &audio_; }
   Pacer* pacer() override { return &pacer_; }
@@ -105,6 +114,10 @@ class PageHost : public Host {
   double gameTime() const { return gameTime_; }
 
  private:
+  void show(PagePicture::Rows rows) {
+    rr_page_show(rows.first, rows.count, picture_.rgba(), picture_.width(), picture_.height());
+  }
+
   WebAudio audio_;
   PagePacer pacer_;
   PagePicture picture_;
@@ -195,12 +208,14 @@ EMSCRIPTEN_KEEPALIVE const char* rr_web_trace() {
 // The four display colours, three bytes each.
 EMSCRIPTEN_KEEPALIVE const void* rr_web_palette() { return rr::kPalette.data(); }
 // Where the picture goes in a canvas of w x h: x, y, w, h and the whole-number
-// factors, as in the window.
+// factors, as in the window. The picture is drawn at those factors from now
+// on (the whole of it again at once when they change).
 EMSCRIPTEN_KEEPALIVE const int* rr_web_layout(int width, int height) {
   static int out[6];
   const rr::PictureLayout layout = rr::layoutPicture(width, height, false, false);
   const int values[6] = {layout.picture.x, layout.picture.y, layout.picture.w, layout.picture.h, layout.factorX,
                          layout.factorY};
+  rr::theHost().setFactors(layout.factorX, layout.factorY);
   std::copy(std::begin(values), std::end(values), out);
   return out;
 }

@@ -3,6 +3,32 @@
 #include <algorithm>
 
 namespace rr {
+namespace {
+
+// The scaler packs colours as 0xRRGGBB; the canvas takes bytes r, g, b, a,
+// which a little-endian word holds as 0xAABBGGRR: red and blue trade places.
+Palette swappedRedBlue() {
+  Palette out = kPalette;
+  for (Rgb& c : out) std::swap(c.r, c.b);
+  return out;
+}
+
+}  // namespace
+
+bool PagePicture::setFactors(int factorX, int factorY) {
+  factorX = std::max(factorX, 1);
+  factorY = std::max(factorY, 1);
+  if (width() == kScreenWidth * factorX && height() == kScreenHeight * factorY) return false;
+  PictureLayout layout;
+  layout.picture = {0, 0, kScreenWidth * factorX, kScreenHeight * factorY};
+  layout.factorX = factorX;
+  layout.factorY = factorY;
+  scaler_.setLayout(layout);
+  scaler_.setPalette(swappedRedBlue());
+  pixels_.assign(static_cast<std::size_t>(width()) * static_cast<std::size_t>(height()), 0xFF000000u);
+  if (any_) draw(0, kScreenHeight - 1);
+  return any_;
+}
 
 std::optional<PagePicture::Rows> PagePicture::update(const Raster& raster) {
   const auto rowDiffers = [&](int y) {
@@ -16,16 +42,21 @@ std::optional<PagePicture::Rows> PagePicture::update(const Raster& raster) {
     while (!rowDiffers(last)) --last;
   }
   any_ = true;
-  for (int i = first * kScreenWidth; i < (last + 1) * kScreenWidth; ++i) {
-    const Rgb colour = kPalette[raster[i] & 3];
-    std::uint8_t* out = &rgba_[4 * static_cast<std::size_t>(i)];
-    out[0] = colour.r;
-    out[1] = colour.g;
-    out[2] = colour.b;
-    out[3] = 255;
-    shown_[i] = raster[i];
-  }
+  std::copy(raster.begin() + first * kScreenWidth, raster.begin() + (last + 1) * kScreenWidth,
+            shown_.begin() + first * kScreenWidth);
+  if (pixels_.empty()) setFactors(1, 1);
+  draw(first, last);
   return Rows{first, last + 1 - first};
+}
+
+void PagePicture::draw(int first, int last) {
+  int top = 0, bottom = -1;
+  scaler_.outputRows(first, last, top, bottom);
+  std::uint32_t* out = &pixels_[static_cast<std::size_t>(top) * static_cast<std::size_t>(width())];
+  scaler_.draw(shown_, top, bottom, out, width());
+  // Opaque: the scaler leaves the top byte clear.
+  std::uint32_t* const end = &pixels_[static_cast<std::size_t>(bottom + 1) * static_cast<std::size_t>(width())];
+  for (std::uint32_t* p = out; p != end; ++p) *p |= 0xFF000000u;
 }
 
 }  // namespace rr

@@ -1,13 +1,15 @@
 #pragma once
-// The picture as the page's canvas takes it: RGBA bytes, and only the rows a
-// change reaches are converted again (a riding frame changes a few dozen).
-// Done here rather than in the page's script, whose first run of it, before
-// the title shows, is not yet compiled.
-#include <array>
+// The picture as the page's canvas takes it: RGBA bytes at the canvas's size,
+// each pixel repeated by the whole-number factors (the browser smooths only
+// the remainder as it places the canvas), and only the rows a change reaches
+// drawn again (a riding frame changes a few dozen). The page then puts those
+// rows straight on its canvas, one call and no scaling of its own.
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "machine/screen.h"
+#include "present/picture_scaler.h"
 
 namespace rr {
 
@@ -18,16 +20,25 @@ class PagePicture {
     bool operator==(const Rows&) const = default;
   };
 
-  // Takes the raster; answers the rows that changed since the last one (all
-  // of them the first time), now converted, or nothing when none did.
+  // The canvas's factors: it is kScreenWidth * factorX wide. Draws the whole
+  // picture again at the new size when they change, and answers whether they
+  // did once there is a picture.
+  bool setFactors(int factorX, int factorY);
+  // Takes the raster; answers the raster rows that changed since the last one
+  // (all of them the first time), now drawn, or nothing when none did.
   std::optional<Rows> update(const Raster& raster);
-  // kScreenWidth x kScreenHeight pixels, 4 bytes each: r, g, b, 255.
-  const std::uint8_t* rgba() const { return rgba_.data(); }
+  int width() const { return scaler_.width(); }
+  int height() const { return scaler_.height(); }
+  // width() x height() pixels, 4 bytes each: r, g, b, 255.
+  const std::uint8_t* rgba() const { return reinterpret_cast<const std::uint8_t*>(pixels_.data()); }
 
  private:
+  void draw(int first, int last);
+
   Raster shown_{};
   bool any_ = false;
-  std::array<std::uint8_t, 4 * kScreenWidth * kScreenHeight> rgba_{};
+  PictureScaler scaler_;
+  std::vector<std::uint32_t> pixels_;
 };
 
 }  // namespace rr

@@ -12,20 +12,24 @@
     return Math.max(0, now - origin - hidden);
   };
 
-  let wakeSleeper = null;
-  page.sleep = (ms) => new Promise((resolve) => {
-    const done = () => {
-      clearTimeout(timer);
-      if (wakeSleeper === done) wakeSleeper = null;
-      resolve();
-    };
+  // One sleep at a time: the game's. Its timer calls back with nothing of
+  // the game's on the stack; a wake from the player's input may come from
+  // inside the game's own code (a key handled), so it calls back a moment later.
+  let sleeper = null, timer = 0;
+  const rise = () => {
+    clearTimeout(timer);
+    const wakeUp = sleeper;
+    sleeper = null;
+    if (wakeUp) wakeUp();
+  };
+  page.sleep = (ms, wakeUp) => {
+    sleeper = wakeUp;
     // Whole milliseconds, rounded up: a timer that fires a fraction early
     // costs one more wake for the rest.
-    const timer = setTimeout(done, Math.min(Math.ceil(ms), 0x7fffffff));
-    wakeSleeper = done;
-  });
+    timer = setTimeout(rise, Math.min(Math.ceil(ms), 0x7fffffff));
+  };
   page.wake = () => {
-    if (wakeSleeper) wakeSleeper();
+    if (sleeper) queueMicrotask(rise);
   };
 
   document.addEventListener('visibilitychange', () => {

@@ -100,5 +100,6 @@
   Module.onRuntimeInitialized = () => {
     page.ready = true;
     page.runtimeMs = performance.now();
+    page.place();  // the canvas's size, before the first picture is drawn
   };
 })();

@@ -1,22 +1,22 @@
-// The picture: the game's changed rows on a 1:1 canvas, repeated a whole
-// number of times on the page's canvas as in the window (nearest neighbour);
-// the browser smooths only the remainder as it scales the canvas to its place.
+// The picture: the game draws it at the canvas's size, each pixel repeated a
+// whole number of times as in the window (page_picture.h), and its changed
+// rows go straight onto the page's canvas; the browser smooths only the
+// remainder as it scales the canvas to its place.
 (function (page) {
   'use strict';
   const W = 320, H = 200;
-  const source = document.createElement('canvas');
-  source.width = W;
-  source.height = H;
-  const sourceContext = source.getContext('2d');
   const screen = page.$('screen');
   // Desynchronized: a drawing reaches the display without a frame of the
   // whole page (style, layout, paint, commit), which cost most of the page's
   // time while riding.
   const screenContext = screen.getContext('2d', { alpha: false, desynchronized: true });
   let placePending = false;
-  let factorX = 0, factorY = 0;
-  let dirtyFrom = 0, dirtyTo = H;  // rows still to draw on the page's canvas
+  // The game's picture in its memory, made again only when it moves or the
+  // memory grows: nothing is allocated for a picture.
+  let image = null, imageAt = 0;
 
+  // Lays the canvas out in its box; the game draws the picture at the
+  // factors that gives (and shows it whole when they change).
   function place() {
     placePending = false;
     if (!page.ready) return;
@@ -25,15 +25,7 @@
     const bw = Math.max(1, Math.round(box.clientWidth * dpr));
     const bh = Math.max(1, Math.round(box.clientHeight * dpr));
     const at = Module._rr_web_layout(bw, bh) >> 2;
-    const [x, y, w, h, fx, fy] = HEAP32.subarray(at, at + 6);
-    if (fx !== factorX || fy !== factorY) {
-      factorX = fx;
-      factorY = fy;
-      screen.width = W * fx;
-      screen.height = H * fy;
-      dirtyFrom = 0;
-      dirtyTo = H;
-    }
+    const [x, y, w, h] = HEAP32.subarray(at, at + 4);
     const style = screen.style;
     const css = (v) => v / dpr + 'px';
     if (style.width !== css(w) || style.height !== css(h) || style.left !== css(x) || style.top !== css(y)) {
@@ -42,19 +34,8 @@
       style.left = css(x);
       style.top = css(y);
     }
-    draw();
   }
-  function draw() {
-    if (factorX === 0 || dirtyFrom >= dirtyTo) return;
-    screenContext.imageSmoothingEnabled = false;
-    screenContext.drawImage(source, 0, dirtyFrom, W, dirtyTo - dirtyFrom, 0, dirtyFrom * factorY, W * factorX, (dirtyTo - dirtyFrom) * factorY);
-    dirtyFrom = H;
-    dirtyTo = 0;
-    if (page.firstPictureMs === null) {
-      page.firstPictureMs = performance.now();
-      setTimeout(page.registerWorker, 0);
-    }
-  }
+  page.place = place;
   function requestPlace() {
     if (!placePending) {
       placePending = true;
@@ -63,19 +44,45 @@
   }
   if (window.ResizeObserver) new ResizeObserver(requestPlace).observe(screen.parentElement);
 
-  // The rows that changed, as RGBA in the game's memory (page_picture.h).
-  page.show = (first, count, rgba) => {
+  // Raster rows [first, first + count) changed; the picture is width x height
+  // RGBA at `at` in the game's memory.
+  page.show = (first, count, at, width, height) => {
     if (page.firstShowMs === null) page.firstShowMs = performance.now();
-    const rows = new Uint8ClampedArray(HEAPU8.buffer, rgba + first * W * 4, count * W * 4);
-    sourceContext.putImageData(new ImageData(rows, W, count), 0, first);
-    dirtyFrom = Math.min(dirtyFrom, first);
-    dirtyTo = Math.max(dirtyTo, first + count);
-    // The first picture places the canvas, the title as early as it can be.
-    if (factorX === 0) place();
-    else draw();
+    if (!image || image.data.buffer !== HEAPU8.buffer || imageAt !== at || image.width !== width || image.height !== height) {
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, width * height * 4), width, height);
+      imageAt = at;
+    }
+    if (screen.width !== width || screen.height !== height) {
+      screen.width = width;
+      screen.height = height;
+    }
+    const factorY = height / H;
+    screenContext.putImageData(image, 0, 0, 0, first * factorY, width, count * factorY);
+    if (page.firstPictureMs === null) {
+      page.firstPictureMs = performance.now();
+      setTimeout(page.registerWorker, 0);
+    }
   };
-  page.picture = () => sourceContext.getImageData(0, 0, W, H).data;
-  page.savePicture = () => source.toBlob((blob) => page.download(blob, 'ramp-rider.png'), 'image/png');
+  // The raster as shown: the first pixel of each repeated block.
+  page.picture = () => {
+    const fx = screen.width / W, fy = screen.height / H;
+    const all = screenContext.getImageData(0, 0, screen.width, screen.height).data;
+    const out = new Uint8ClampedArray(W * H * 4);
+    for (let y = 0; y < H; ++y) {
+      for (let x = 0; x < W; ++x) {
+        const from = 4 * (y * fy * screen.width + x * fx), to = 4 * (y * W + x);
+        for (let k = 0; k < 4; ++k) out[to + k] = all[from + k];
+      }
+    }
+    return out;
+  };
+  page.savePicture = () => {
+    const one = document.createElement('canvas');
+    one.width = W;
+    one.height = H;
+    one.getContext('2d').putImageData(new ImageData(page.picture(), W, H), 0, 0);
+    one.toBlob((blob) => page.download(blob, 'ramp-rider.png'), 'image/png');
+  };
   page.fullScreen = () => {
     if (document.fullscreenElement) document.exitFullscreen();
     else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen();

@@ -8,11 +8,18 @@
 namespace rr {
 namespace {
 
-// The colour of pixel (x, y) as the page gets it, as a palette entry.
+// The colour of canvas pixel (x, y) as the page gets it.
 Rgb rgbAt(const PagePicture& picture, int x, int y) {
-  const std::uint8_t* p = picture.rgba() + 4 * (y * kScreenWidth + x);
+  const std::uint8_t* p = picture.rgba() + 4 * (y * picture.width() + x);
   EXPECT_EQ(p[3], 255) << "at " << x << "," << y;
   return {p[0], p[1], p[2]};
+}
+
+// Every canvas pixel of raster pixel (x, y)'s block has `colour`.
+void expectBlock(const PagePicture& picture, int x, int y, Rgb colour) {
+  const int fx = picture.width() / kScreenWidth, fy = picture.height() / kScreenHeight;
+  for (int dy = 0; dy < fy; ++dy)
+    for (int dx = 0; dx < fx; ++dx) EXPECT_EQ(rgbAt(picture, x * fx + dx, y * fy + dy), colour) << x << "," << y;
 }
 
 TEST(PagePicture, TheFirstPictureIsAllRowsInTheDisplayColours) {
@@ -56,6 +63,33 @@ TEST(PagePicture, LaterPicturesHandOnTheRowsFromTheFirstChangeToTheLast) {
       for (auto [x, y] : c.changed) EXPECT_EQ(rgbAt(picture, x, y), kPalette[0]);
     }
   }
+}
+
+// At the canvas's factors each raster pixel is a sharp block; new factors
+// draw the whole picture again at once, and a later change its own rows.
+TEST(PagePicture, AtTheCanvasFactorsEachPixelIsABlockAndNewFactorsDrawItAll) {
+  Raster raster{};
+  for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) raster[i] = static_cast<std::uint8_t>((i + i / kScreenWidth) % 4);
+  PagePicture picture;
+  EXPECT_FALSE(picture.setFactors(2, 3)) << "no picture yet to draw again";
+  EXPECT_EQ(picture.update(raster), (PagePicture::Rows{0, kScreenHeight}));
+  EXPECT_EQ(picture.width(), 2 * kScreenWidth);
+  EXPECT_EQ(picture.height(), 3 * kScreenHeight);
+  const std::pair<int, int> probes[] = {{0, 0}, {1, 0}, {0, 1}, {kScreenWidth - 1, kScreenHeight - 1}, {123, 77}};
+  for (auto [x, y] : probes) expectBlock(picture, x, y, kPalette[raster[y * kScreenWidth + x] & 3]);
+
+  EXPECT_FALSE(picture.setFactors(2, 3)) << "the same factors change nothing";
+  EXPECT_TRUE(picture.setFactors(4, 3));
+  for (auto [x, y] : probes) expectBlock(picture, x, y, kPalette[raster[y * kScreenWidth + x] & 3]);
+
+  // A pixel of each of two rows given a new colour: those rows come back,
+  // drawn again.
+  raster[50 * kScreenWidth + 10] = 2;
+  raster[51 * kScreenWidth + 10] = 2;
+  EXPECT_EQ(picture.update(raster), (PagePicture::Rows{50, 2}));
+  expectBlock(picture, 10, 50, kPalette[2]);
+  expectBlock(picture, 10, 51, kPalette[2]);
+  expectBlock(picture, 11, 50, kPalette[raster[50 * kScreenWidth + 11] & 3]);
 }
 
 }  // namespace

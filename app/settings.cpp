@@ -20,8 +20,12 @@ struct Problem {
   std::string reason;
 };
 
+// What the file holds is quoted back in a refusal (a bad key name, a line
+// the parser refused): its control characters are shown as '?', not printed.
 std::string located(const std::string& source, std::size_t line, const std::string& what) {
-  return source + ':' + std::to_string(line) + ": " + what;
+  std::string out = source + ':' + std::to_string(line) + ": ";
+  for (const char c : what) out += static_cast<unsigned char>(c) >= 0x20 && c != 0x7f ? c : '?';
+  return out;
 }
 
 std::string typeName(toml::node_type type) {
@@ -303,10 +307,7 @@ std::string readSettings(std::string_view text, const std::string& source, RunOp
   } catch (const toml::parse_error& error) {
     // The parser's own words are for its authors; the player reads ours.
     const std::size_t line = error.source().begin.line;
-    // What the line holds is quoted back: control characters are shown, not printed.
-    std::string said;
-    for (const char c : syntaxProblem(text, line)) said += static_cast<unsigned char>(c) >= 0x20 && c != 0x7f ? c : '?';
-    return located(source, line, said);
+    return located(source, line, syntaxProblem(text, line));
   }
   // Nothing changes unless the whole file is good.
   RunOptions read = into;

@@ -67,6 +67,7 @@ TEST(SettingsFile, BadFilesNameTheLineTheKeyAndTheReasonAndChangeNothing) {
       {"[keys]\nfullscreen = [\"F11\"]\n", "rr.toml:2: keys.fullscreen: 'F11' is not a key name (key names are lower case)"},
       {"[keys]\nfullscreen = [\"hyper+x\"]\n", "rr.toml:2: keys.fullscreen: 'hyper+x' is not a key name"},
       {"[keys]\nfullscreen = [\"ctrl+\"]\n", "rr.toml:2: keys.fullscreen: 'ctrl+' is not a key name"},
+      {"[keys]\npause = [\"pause\t\"]\n", "rr.toml:2: keys.pause: 'pause?' is not a key name"},
       {"[keys]\nmute = [\"ctrl+c\"]\n", "rr.toml:2: keys.mute: 'ctrl+c' is the break key and stays so"},
       {"[buttons]\npause = [\"guide\"]\n", "rr.toml:2: buttons.pause: 'guide' is the break button and stays so"},
       {"[buttons]\npause = [\"z\"]\n", "rr.toml:2: buttons.pause: 'z' is not a gamepad button"},

@@ -95,9 +95,11 @@ else
   check muted --mute-ms 1000 || fail "muted, the sound is not the schedule's with a silence"
 fi
 
-# The server logs the end of each underrun of a stream, and once more as each
+# The server logs each underrun of a playing stream once, as it finds the
+# stream's queue empty ("Implicit underrun"). Its "end of underrun" lines count
+# none: one comes for every write until the sink plays again, and two as each
 # stream starts.
-underruns=$(($(grep -c 'end of underrun' "$work/server.log") - $(grep -c 'Requested tlength' "$work/server.log")))
+underruns=$(grep -c 'plicit underrun of' "$work/server.log")
 echo "server underruns: $underruns${LOAD:+ (every core busy)}"
 [ "$failures" -eq 0 ] && echo "the sink played the schedule: every tone whole, at its pitch and its place"
 [ "$failures" -eq 0 ]

@@ -27,10 +27,10 @@ add_test(NAME window_sound_checker COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/s
 
 # The sink checked tone by tone against the schedule over the first two rides,
 # their ends and the silences after them, muted and paused mid-ride (80 s),
-# alone (RUN_SERIAL). Label "sound": make test leaves it out, as on a machine
-# busy with other work (load 8-20 on 8 cores) the game thread's stops and the
-# server's underruns still cut tones and move them beyond the bound in some
-# runs; `ctest --preset release -L sound` runs it. Not in a sanitizer build,
+# alone (RUN_SERIAL): on a machine busy with other work (load 8-20 on 8 cores)
+# the game thread's stops and the server's underruns still cut tones and move
+# them beyond the bound in some runs. Label "sound": `ctest --preset release
+# -L sound` runs it alone. Not in a sanitizer build,
 # whose unoptimised game thread is no measure of timing (window_sound_server
 # plays the same paths there). The whole demo (4 minutes) is run by hand with
 # bench/audio_latency/demo_sound.sh.

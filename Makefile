@@ -24,9 +24,10 @@ run: game
 web: setup
 	JOBS=$(JOBS) bash scripts/build_web.sh
 
-# The slow real-time test (a whole demo game in the terminal) runs in .ci/run.
+# The slow real-time test (a whole demo game in the terminal) runs in .ci/run;
+# the sound checked at a real server's sink (label sound) only by hand for now.
 test: build web
-	ctest --preset release -j $(JOBS) -LE slow
+	ctest --preset release -j $(JOBS) -LE 'slow|sound'
 
 # Built with all of Debian's hardening flags, as Debian's own packages are.
 deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all

@@ -12,6 +12,14 @@ AudioFeed::AudioFeed(Clock& clock) : clock_(clock) {}
 
 std::int64_t AudioFeed::followClock() {
   const double now = clock_.scheduleNow();
+  // Paused, the game's clock stands while the wall clock and the device run
+  // on: the game's later tones belong that much later on the device, as after
+  // a stop, by the wall clock's measure of the pause.
+  const double gap = clock_.wallNow() - now;
+  const bool standing = clock_.pace() == 0;
+  if (standing || standing_) heldUnits_ += gap - lastGap_;
+  standing_ = standing;
+  lastGap_ = gap;
   // The clock steps back when the game thread comes back from a stop (a busy
   // machine, a long frame): the game plays on from where it stood, the stop
   // taken out of its time. The device played on meanwhile, so the game's
@@ -22,14 +30,14 @@ std::int64_t AudioFeed::followClock() {
     shift_ += audioSampleAt(lastNow_) - audioSampleAt(now);
   }
   lastNow_ = now;
-  return audioSampleAt(now) + shift_;
+  return audioSampleAt(now + heldUnits_) + shift_;
 }
 
 void AudioFeed::play(double start, int divisor, int units) {
   std::lock_guard lock(mutex_);
   followClock();
-  const std::int64_t first = audioSampleAt(start) + shift_;
-  const std::int64_t end = audioSampleAt(start + units) + shift_;
+  const std::int64_t first = audioSampleAt(start + heldUnits_) + shift_;
+  const std::int64_t end = audioSampleAt(start + heldUnits_ + units) + shift_;
   // A game thread that comes to a tone after the device has rendered its
   // start (busy drawing a new screen, or a busy machine) hears it whole, a
   // little late, rather than without its head; what follows it in the
@@ -45,7 +53,7 @@ void AudioFeed::play(double start, int divisor, int units) {
 void AudioFeed::silence(double at) {
   std::lock_guard lock(mutex_);
   followClock();
-  renderer_.silenceFrom(audioSampleAt(at) + shift_ + delay_);
+  renderer_.silenceFrom(audioSampleAt(at + heldUnits_) + shift_ + delay_);
 }
 
 double AudioFeed::lead() const {
@@ -56,14 +64,18 @@ double AudioFeed::lead() const {
 void AudioFeed::fill(std::span<float> out) {
   std::lock_guard lock(mutex_);
   const std::int64_t due = followClock() - kLatencySamples;
-  if (muted_ && started_) {
-    // Nothing to hear (muted, or paused, when the game's clock stands still):
-    // the device keeps its place on the clock, so the sound comes back on
-    // time and no tone rendered during the silence is waiting.
+  const double pace = clock_.pace();
+  if (muted_ && started_ && pace != 1 && pace != 0) {
+    // Watched at another speed, the sound is off and the clock runs away from
+    // the device: it keeps its place on the clock, so the sound comes back on
+    // time at 1x and no tone rendered meanwhile is waiting.
     renderer_.render(due + std::llround(lead_), out);
     std::fill(out.begin(), out.end(), 0.0f);
     return;
   }
+  // Muted or paused, the stream runs on exactly as if heard: putting the
+  // device back on the clock at every buffer would move the sound by where
+  // the server's bursts of requests stood when it came back (3-9 ms measured).
   std::int64_t first = renderer_.position();
   std::size_t held = 0;
   const std::int64_t lead = first - due;

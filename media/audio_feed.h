@@ -59,6 +59,9 @@ class AudioFeed {
   double lead_ = 0;
   double lastNow_ = 0;       // the clock's time when last read
   std::int64_t shift_ = 0;   // how far its steps back moved the schedule, in samples
+  double heldUnits_ = 0;     // how long the clock stood paused, moving the schedule so
+  double lastGap_ = 0;       // the wall clock's lead on the clock when last read
+  bool standing_ = false;    // paused when last read
 };
 
 }  // namespace rr

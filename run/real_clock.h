@@ -30,6 +30,7 @@ class RealClock : public Clock {
   double now() override { return static_cast<double>(now_.load()); }
   double wallNow() override { return pacer_.wallUnits(); }
   double scheduleNow() override { return paced() - offset_; }
+  double pace() override { return timeline_.paused() ? 0 : timeline_.speed(); }
   void waitUntil(double deadline) override;
   void waitForInput() override;
   void wake() override { pacer_.wake(); }

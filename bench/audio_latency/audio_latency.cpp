@@ -201,18 +201,18 @@ int main(int argc, char** argv) {
       ++matched;
     }
   }
-  // The server logs "end of underrun" as a stream first gets data and after
-  // each underrun, and "Requested tlength" once per playback stream, with the
-  // queue it gave: the difference is the underruns while playing.
+  // The server logs each underrun of a playing stream once, as it finds the
+  // stream's queue empty ("Implicit underrun"), and "Requested tlength" once
+  // per playback stream, with the queue it gave. ("end of underrun" comes for
+  // every write until the sink plays again, and twice as a stream starts.)
   long underruns = 0;
   std::string queue;
   {
     std::ifstream log(dir + "/log");
     std::string line;
     while (std::getline(log, line)) {
-      if (line.find("end of underrun") != std::string::npos) ++underruns;
+      if (line.find("plicit underrun of") != std::string::npos) ++underruns;
       if (line.find("Requested tlength") != std::string::npos) {
-        --underruns;
         queue = line.substr(line.find("tlength"));
       }
     }

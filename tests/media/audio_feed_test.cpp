@@ -146,6 +146,56 @@ TEST(AudioFeed, MutingKeepsTheTiming) {
 }
 
 
+// A sound server asks for several buffers at once, then for none a while.
+// Sound switched off mid-game comes back exactly where it would have been:
+// muted, the device's stream runs on as if heard; paused, it stands with the
+// game's clock, and the game goes on from there as if never held.
+TEST(AudioFeed, SilencedMidGameTheSoundComesBackInPlace) {
+  struct PacedClock : HandClock {
+    double wall = 0;  // the wall clock runs on while the game's stands
+    double speed = 1;
+    double wallNow() override { return wall; }
+    double pace() override { return speed; }
+  };
+  struct Case {
+    const char* what;
+    int burst;    // buffers the server asks for at once
+    double pace;  // of the game's clock while the sound is off
+  };
+  for (const Case c : {Case{"muted, a buffer at a time", 1, 1}, Case{"muted, four buffers at once", 4, 1},
+                       Case{"paused, a buffer at a time", 1, 0}, Case{"paused, four buffers at once", 4, 0}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<float> heard[2];  // never silenced; silenced from buffer 400 to 700
+    for (int silenced = 0; silenced < 2; ++silenced) {
+      PacedClock clock;
+      AudioFeed feed{clock};
+      clock.time = clock.wall = 1000;
+      double next = 1000;  // the next tone's start on the game's clock
+      for (int buffer = 0; buffer < 1200; ++buffer) {
+        if (silenced && (buffer == 400 || buffer == 700)) {
+          clock.speed = buffer == 400 ? c.pace : 1;
+          feed.setMuted(buffer == 400);
+        }
+        while (next <= clock.time) {  // the speaker asks for each tone when the one before it ends
+          const bool engine = std::fmod(next - 1000, 48) == 0;
+          feed.play(next, engine ? toneDivisor(46) : 36, engine ? 16 : 32);
+          next += engine ? 16 : 32;
+        }
+        heard[silenced].resize(heard[silenced].size() + kBuffer);
+        feed.fill(std::span(heard[silenced]).last(kBuffer));
+        if ((buffer + 1) % c.burst == 0) {
+          clock.time += c.burst * kBufferUnits * clock.speed;
+          clock.wall += c.burst * kBufferUnits;
+        }
+      }
+    }
+    ASSERT_FALSE(test::soundRuns(heard[1]).empty());
+    // After the silence, what the never-silenced run played (that much earlier when the game stood still).
+    const std::size_t back = 700 * kBuffer, held = c.pace == 0 ? 300 * kBuffer : 0, length = 400 * kBuffer;
+    EXPECT_TRUE(std::equal(heard[1].begin() + back, heard[1].begin() + back + length, heard[0].begin() + back - held));
+  }
+}
+
 // A game thread that stops for a while (a busy machine, a long frame) plays
 // on from where it stood when it comes back: the window's clock takes a stop
 // longer than 32 units out of the game's time at once. The device played on

@@ -173,7 +173,10 @@ def check(schedule, run_tones, samples, bound_ms, pause_ms=0, mute_ms=0, closed=
         slope = sum((x - mean_x) * (y - mean_y) for _, x, y in starts) / spread
         figures["drift_ppm"] = slope * 1e6
         figures["drift_ms"] = 1000 * max(abs(y) for _, _, y in starts) / RATE
-        if abs(slope) * 1e6 > DRIFT_PPM:
+        # Over a short run the jitter of the starts makes any slope: a slip
+        # counts when it also moves the sound by more than the bound over the run.
+        span = max(x for _, x, _ in starts) - min(x for _, x, _ in starts)
+        if abs(slope) * 1e6 > DRIFT_PPM and abs(slope) * span > bound:
             faults.append("the sound slips %.0f ppm from the game's clock (%.1f ms at worst)" %
                           (slope * 1e6, figures["drift_ms"]))
         for k, x, y in starts:
@@ -202,13 +205,23 @@ def check(schedule, run_tones, samples, bound_ms, pause_ms=0, mute_ms=0, closed=
         allowed.update({len(tones) - 2, len(tones) - 1})
     rest = [i for i in broken if i not in allowed]
     if mute_ms:
-        # One stretch of missing tones, those at its edges maybe cut short.
-        if rest and rest == list(range(rest[0], rest[-1] + 1)) and not any(i in notes for i in rest[1:-1]):
-            figures["muted_ms"] = 1000 * (tones[rest[-1]][1] - tones[rest[0]][0]) / RATE
+        # The longest stretch of missing tones, those at its edges maybe cut
+        # short; any other broken tone is a fault of its own.
+        stretches = []
+        for i in rest:
+            # A tone cut short inside a stretch ends it, unless it began it.
+            last = stretches[-1] if stretches else None
+            if last and i == last[-1] + 1 and (last[-1] not in notes or len(last) == 1):
+                last.append(i)
+            else:
+                stretches.append([i])
+        muted = max(stretches, key=lambda s: tones[s[-1]][1] - tones[s[0]][0], default=[])
+        if muted:
+            figures["muted_ms"] = 1000 * (tones[muted[-1]][1] - tones[muted[0]][0]) / RATE
         if figures["muted_ms"] < mute_ms:
             faults.append("the sound was not off once for %d ms" % mute_ms)
         else:
-            rest = []
+            rest = [i for i in rest if i not in muted]
     for i in rest:
         faults.append(notes.get(i, "tone %d (%.0f Hz at %.3f s) is missing" % (i, tones[i][2], (tones[i][0] + offset) / RATE)))
     return faults, figures

@@ -53,7 +53,8 @@ def record(drift_ms=0.0, late=None, pitch=None, drop=None, lose=(), click=False,
 
 
 CASES = [
-    # what, recording, options, a word every fault line must hold (None: no fault)
+    # what, recording, options, a word a fault line must hold (None: no fault;
+    # a tuple: the words of all the fault lines, one each)
     ("in step", dict(), {}, None),
     ("a dropout inside a tone", dict(drop=7), {}, "tone 7 "),
     ("a tone lost", dict(lose=(12,)), {}, "tone 12 "),
@@ -70,6 +71,11 @@ CASES = [
     ("one request 35 ms late on its own", dict(), dict(trace_late_alone=31), None),
     ("muted 1.5 s", dict(mute=range(15, 34)), dict(mute_ms=1000), None),
     ("sound went on while muted", dict(), dict(mute_ms=1000), "not off"),
+    # A stretch muted, and a tone lost on its own: that tone is the one fault.
+    ("muted 1.5 s, a tone lost before", dict(mute=range(15, 34), lose=(5,)), dict(mute_ms=1000), ("tone 5 ",)),
+    # Over a few seconds a step of 2 ms is a steep slope, yet moves no sound
+    # by the bound: the run is too short to tell a slip.
+    ("a short run, its second half 2 ms later", dict(step_s=0.002), {}, None),
 ]
 
 
@@ -79,7 +85,10 @@ def main():
         options = dict(options)
         trace = run_trace(options.pop("trace_step_s", 0.0), options.pop("trace_late_alone", None))
         faults, _ = sc.check(SCHEDULE, trace, record(**faults_in), 5, **options)
-        ok = not faults if expected is None else bool(faults) and any(expected in f for f in faults)
+        if isinstance(expected, tuple):
+            ok = len(faults) == len(expected) and all(w in f for w, f in zip(expected, faults))
+        else:
+            ok = not faults if expected is None else bool(faults) and any(expected in f for f in faults)
         if not ok:
             failures += 1
             print("FAIL: %s: expected %s, got %s" % (what, expected or "no fault", faults or "no fault"))

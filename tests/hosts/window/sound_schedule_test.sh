@@ -2,8 +2,11 @@
 # The window's sound at a real sound server's sink, compared tone by tone with
 # the game's schedule (sound_check.py): a whole demo through SDL's PulseAudio
 # driver, every tone whole, at its pitch and its place; then a demo paused for
-# a while, silent meanwhile (sound_server_test.sh checks a muted game). With LOAD=1 every core is kept busy by
-# busy loops meanwhile and the server's underruns are counted (a measurement,
+# a while, silent meanwhile, and one muted for a while with Ctrl+M, each
+# checked so. With DEMO_S=N (make test) one run instead: the demo muted and
+# paused mid-ride, closed after N seconds (75: the first two rides, their ends
+# and the silences after them). With LOAD=1 every core is kept busy by busy
+# loops meanwhile and the server's underruns are counted (a measurement,
 # bench/audio_latency runs it so).
 set -u
 exe=$1
@@ -54,26 +57,49 @@ play() {
   wait "$recorder" 2>/dev/null
 }
 press() { xdotool key --window "$window" "$@"; }
-# Until the game's trace shows its first tones.
+# Until the sink plays the ride's first tones (the title screens are silent;
+# the trace is written only when the run ends).
 until_riding() {
-  for _ in $(seq 600); do grep -q ' tone 4' "$work/$1.trace" 2>/dev/null && return; sleep 0.1; done
+  for _ in $(seq 600); do
+    python3 -c 'import array, sys
+data = open(sys.argv[1], "rb").read()
+samples = array.array("f", data[:len(data) // 4 * 4])
+sys.exit(0 if any(abs(x) > 1e-3 for x in samples) else 1)' "$work/$1.raw" && return
+    sleep 0.1
+  done
 }
 
-play demo ""
-[ "$(cat "$work/demo.status")" = 0 ] || fail "the demo: status $(cat "$work/demo.status"): $(cat "$work/demo.err")"
-tail -n 1 "$work/demo.trace" | grep -q ' end win$' || fail "the demo did not end in its win"
-python3 "$here/sound_check.py" "$work/schedule" "$work/demo.trace" "$work/demo.raw" --bound-ms "$bound_ms" ||
-  fail "the whole demo's sound is not its schedule"
+check() {
+  python3 "$here/sound_check.py" "$work/schedule" "$work/$1.trace" "$work/$1.raw" --bound-ms "$bound_ms" "${@:2}"
+}
+# Ctrl+M, 1.5 s, Ctrl+M; P, 1.5 s, P.
+muting="press ctrl+m; sleep 1.5; press ctrl+m"
+pausing="press p; sleep 1.5; press p"
 
-# Paused for 1.5 s, then closed.
-play held "until_riding held; sleep 1; press p; sleep 1.5; press p; sleep 1.5; kill -INT \$game"
-keep
-python3 "$here/sound_check.py" "$work/schedule" "$work/held.trace" "$work/held.raw" --bound-ms "$bound_ms" \
-  --pause-ms 1000 || fail "paused, the sound is not the schedule's with a silence"
+if [ -n "${DEMO_S:-}" ]; then
+  play ride "until_riding ride; sleep 5; $muting; sleep 5; $pausing; sleep $((DEMO_S - 15)); kill -INT \$game"
+  keep
+  [ "$(cat "$work/ride.status")" = 130 ] || fail "the ride: status $(cat "$work/ride.status"): $(cat "$work/ride.err")"
+  check ride --mute-ms 1000 --pause-ms 1000 || fail "muted, then paused, the sound is not the schedule's with two silences"
+else
+  play demo ""
+  [ "$(cat "$work/demo.status")" = 0 ] || fail "the demo: status $(cat "$work/demo.status"): $(cat "$work/demo.err")"
+  tail -n 1 "$work/demo.trace" | grep -q ' end win$' || fail "the demo did not end in its win"
+  check demo || fail "the whole demo's sound is not its schedule"
 
-# The server logs the end of each underrun of a stream, and once more as each
+  play held "until_riding held; sleep 5; $pausing; sleep 5; kill -INT \$game"
+  check held --pause-ms 1000 || fail "paused, the sound is not the schedule's with a silence"
+
+  play muted "until_riding muted; sleep 5; $muting; sleep 5; kill -INT \$game"
+  keep
+  check muted --mute-ms 1000 || fail "muted, the sound is not the schedule's with a silence"
+fi
+
+# The server logs each underrun of a playing stream once, as it finds the
+# stream's queue empty ("Implicit underrun"). Its "end of underrun" lines count
+# none: one comes for every write until the sink plays again, and two as each
 # stream starts.
-underruns=$(($(grep -c 'end of underrun' "$work/server.log") - $(grep -c 'Requested tlength' "$work/server.log")))
+underruns=$(grep -c 'plicit underrun of' "$work/server.log")
 echo "server underruns: $underruns${LOAD:+ (every core busy)}"
 [ "$failures" -eq 0 ] && echo "the sink played the schedule: every tone whole, at its pitch and its place"
 [ "$failures" -eq 0 ]

@@ -1,6 +1,7 @@
 #include "hosts/web/page_picture.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace rr {
 namespace {
@@ -11,6 +12,21 @@ Palette swappedRedBlue() {
   Palette out = kPalette;
   for (Rgb& c : out) std::swap(c.r, c.b);
   return out;
+}
+
+// Whether raster row y differs, eight bytes at a time: byte by byte, this
+// search for the changed rows was the page's busiest code while riding.
+bool rowDiffers(const Raster& a, const Raster& b, int y) {
+  static_assert(kScreenWidth % 8 == 0);
+  const std::uint8_t* p = a.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
+  const std::uint8_t* q = b.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
+  for (int x = 0; x < kScreenWidth; x += 8) {
+    std::uint64_t u, v;
+    std::memcpy(&u, p + x, 8);
+    std::memcpy(&v, q + x, 8);
+    if (u != v) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -31,15 +47,11 @@ bool PagePicture::setFactors(int factorX, int factorY) {
 }
 
 std::optional<PagePicture::Rows> PagePicture::update(const Raster& raster) {
-  const auto rowDiffers = [&](int y) {
-    const auto from = static_cast<std::ptrdiff_t>(y) * kScreenWidth;
-    return !std::equal(raster.begin() + from, raster.begin() + from + kScreenWidth, shown_.begin() + from);
-  };
   int first = 0, last = kScreenHeight - 1;
   if (any_) {
-    while (first < kScreenHeight && !rowDiffers(first)) ++first;
+    while (first < kScreenHeight && !rowDiffers(raster, shown_, first)) ++first;
     if (first == kScreenHeight) return std::nullopt;
-    while (!rowDiffers(last)) --last;
+    while (!rowDiffers(raster, shown_, last)) --last;
   }
   any_ = true;
   std::copy(raster.begin() + first * kScreenWidth, raster.begin() + (last + 1) * kScreenWidth,

@@ -31,6 +31,8 @@ bool rowDiffers(const Raster& a, const Raster& b, int y) {
 
 }  // namespace
 
+PagePicture::PagePicture() { scaler_.setPalette(swappedRedBlue()); }
+
 bool PagePicture::setFactors(int factorX, int factorY) {
   factorX = std::max(factorX, 1);
   factorY = std::max(factorY, 1);
@@ -40,7 +42,6 @@ bool PagePicture::setFactors(int factorX, int factorY) {
   layout.factorX = factorX;
   layout.factorY = factorY;
   scaler_.setLayout(layout);
-  scaler_.setPalette(swappedRedBlue());
   pixels_.assign(static_cast<std::size_t>(width()) * static_cast<std::size_t>(height()), 0xFF000000u);
   if (any_) draw(0, kScreenHeight - 1);
   return any_;

@@ -20,6 +20,7 @@ class PagePicture {
     bool operator==(const Rows&) const = default;
   };
 
+  PagePicture();
   // The canvas's factors: it is kScreenWidth * factorX wide. Draws the whole
   // picture again at the new size when they change, and answers whether they
   // did once there is a picture.

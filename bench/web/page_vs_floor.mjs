@@ -30,29 +30,36 @@ const gameSites = siteDirs.length ? await Promise.all(siteDirs.map((dir) => serv
 const siteNames = siteDirs.length ? siteDirs : ['page'];
 const { browser, context, close } = await launchBrowser(['--autoplay-policy=no-user-gesture-required']);
 const cdp = await browser.newBrowserCDPSession();
-const rendererIds = async () => {
+const processIds = async () => {
   const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
-  return processInfo.filter((p) => p.type === 'renderer').map((p) => p.id);
+  return processInfo.map((p) => ({ pid: p.id, renderer: p.type === 'renderer' }));
 };
-const snapshot = async () => Object.fromEntries((await rendererIds()).map((pid) => [pid, threads(pid)]));
+const snapshot = async () => Object.fromEntries((await processIds()).map(({ pid, renderer }) =>
+  [pid, { renderer, threads: threads(pid) }]));
 // The busiest renderer's share of a core over the stretch (the tab measured
-// is the only one doing anything), and its threads' shares.
+// is the only one doing anything), its threads' shares, and the whole
+// browser's (all its processes: the browser's own, where Chromium polls
+// gamepads for a page that listens for them, and the GPU process, which
+// composites the page).
 const measure = async (page) => {
   await page.waitForTimeout(settleMs);
   const start = await snapshot();
   await page.waitForTimeout(seconds * 1000);
   const end = await snapshot();
   let best = { total: -1, parts: {} };
+  let browserTotal = 0;
   for (const pid of Object.keys(end)) {
     const parts = {};
     let total = 0;
-    for (const name of Object.keys(end[pid])) {
-      parts[name] = (end[pid][name] - ((start[pid] || {})[name] || 0)) / seconds;
+    const before = (start[pid] || {}).threads || {};
+    for (const name of Object.keys(end[pid].threads)) {
+      parts[name] = (end[pid].threads[name] - (before[name] || 0)) / seconds;
       total += parts[name];
     }
-    if (total > best.total) best = { total, parts };
+    browserTotal += total;
+    if (end[pid].renderer && total > best.total) best = { total, parts };
   }
-  return best;
+  return { ...best, browserTotal };
 };
 
 async function floor(withAudio) {
@@ -78,11 +85,13 @@ async function game(site, withSound) {
 }
 
 const load = () => loadavg().map((v) => v.toFixed(1)).join(' ');
-const fmt = ({ total, parts }) => `${total.toFixed(2)} % (` + Object.entries(parts).filter(([, v]) => v >= 0.1)
-  .sort((a, b) => b[1] - a[1]).map(([name, v]) => `${name} ${v.toFixed(1)}`).join(', ') + ')';
+const fmt = ({ total, parts, browserTotal }) => `${total.toFixed(2)} % (` + Object.entries(parts)
+  .filter(([, v]) => v >= 0.1).sort((a, b) => b[1] - a[1]).map(([name, v]) => `${name} ${v.toFixed(1)}`).join(', ') +
+  `; whole browser ${browserTotal.toFixed(2)} %)`;
 const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
 console.log(`renderer CPU, ${seconds} s each after ${settleMs / 1000} s settling, one browser run (share of a core); load ${load()}`);
 const muted = siteNames.map(() => []), sound = siteNames.map(() => []);
+const mutedAll = siteNames.map(() => []), soundAll = siteNames.map(() => []);
 for (let round = 0; round < rounds; ++round) {
   const f = await floor(false);
   const g = [];
@@ -93,11 +102,13 @@ for (let round = 0; round < rounds; ++round) {
   let text = `round ${round + 1}, load ${load()}:\n  floor              ${fmt(f)}`;
   g.forEach((share, i) => {
     muted[i].push(share.total / f.total);
+    mutedAll[i].push(share.browserTotal / f.browserTotal);
     text += `\n  ${siteNames[i]} muted: ${fmt(share)}: ${(share.total / f.total).toFixed(2)}x`;
   });
   text += `\n  floor with worklet ${fmt(fa)}`;
   ga.forEach((share, i) => {
     sound[i].push(share.total / fa.total);
+    soundAll[i].push(share.browserTotal / fa.browserTotal);
     text += `\n  ${siteNames[i]} with sound: ${fmt(share)}: ${(share.total / fa.total).toFixed(2)}x`;
   });
   console.log(text);
@@ -106,4 +117,5 @@ await close();
 floorSite.server.close();
 gameSites.forEach((site) => site.server.close());
 siteNames.forEach((name, i) => console.log(`${name} median: muted ${median(muted[i]).toFixed(2)}x the floor (goal 1.2x), ` +
-  `with sound ${median(sound[i]).toFixed(2)}x the floor with a worklet (goal 1.1x); load ${load()}`));
+  `with sound ${median(sound[i]).toFixed(2)}x the floor with a worklet (goal 1.1x); whole browser: muted ` +
+  `${median(mutedAll[i]).toFixed(2)}x, with sound ${median(soundAll[i]).toFixed(2)}x; load ${load()}`));

@@ -1,7 +1,20 @@
-// CPU time (clock ticks, 100 a second) of each of a process's threads by
-// their names, from Linux's /proc: which of a renderer's threads is busy.
+// CPU time of each of a process's threads by their names, from Linux's /proc,
+// in hundredths of a second (so that a count over S seconds divided by S is
+// the share of a core in percent): which of a renderer's threads is busy.
+// Read from schedstat, in nanoseconds: a page thread busy 2 % of a core
+// gathers only about 24 of stat's clock ticks in 12 s, too coarse to tell
+// 1.2 from 1.4 times the floor. stat's ticks where schedstat is missing.
 // A process or thread that ended meanwhile counts for nothing.
 import { readdirSync, readFileSync } from 'node:fs';
+
+const cpuOf = (task) => {
+  try {
+    return Number(readFileSync(`${task}/schedstat`, 'utf8').split(' ')[0]) / 1e7;
+  } catch {
+    const fields = readFileSync(`${task}/stat`, 'utf8').split(') ')[1].split(' ');
+    return Number(fields[11]) + Number(fields[12]);
+  }
+};
 
 export const threadTicks = (pid) => {
   const byName = {};
@@ -13,9 +26,9 @@ export const threadTicks = (pid) => {
   }
   for (const id of names) {
     try {
-      const name = readFileSync(`/proc/${pid}/task/${id}/comm`, 'utf8').trim();
-      const fields = readFileSync(`/proc/${pid}/task/${id}/stat`, 'utf8').split(') ')[1].split(' ');
-      byName[name] = (byName[name] || 0) + Number(fields[11]) + Number(fields[12]);
+      const task = `/proc/${pid}/task/${id}`;
+      const name = readFileSync(`${task}/comm`, 'utf8').trim();
+      byName[name] = (byName[name] || 0) + cpuOf(task);
     } catch {
       // a thread that ended meanwhile
     }

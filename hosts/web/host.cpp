@@ -32,8 +32,8 @@ EM_JS(double, rr_page_wall_ms, (), { return Module.rrPage.wallMs(); });
 // ASYNCIFY_IMPORTS, CMakeLists.txt).
 EM_JS(void, rr_page_sleep, (double ms), { return Asyncify.handleSleep((wakeUp) => Module.rrPage.sleep(ms, wakeUp)); });
 EM_JS(void, rr_page_wake, (), { Module.rrPage.wake(); });
-EM_JS(void, rr_page_show, (int first, int count, const std::uint8_t* rgba, int width, int height), {
-  Module.rrPage.show(first, count, rgba, width, height);
+EM_JS(void, rr_page_show, (int first, int count, int left, int columns, const std::uint8_t* rgba, int width, int height), {
+  Module.rrPage.show(first, count, left, columns, rgba, width, height);
 });
 EM_JS(int, rr_page_audio_running, (), { return Module.rrPage.audioRunning() ? 1 : 0; });
 EM_JS(void, rr_page_post, (double first, const float* samples, int count), {
@@ -115,7 +115,7 @@ class PageHost : public Host {
 
  private:
   void show(PagePicture::Rows rows) {
-    rr_page_show(rows.first, rows.count, picture_.rgba(), picture_.width(), picture_.height());
+    rr_page_show(rows.first, rows.count, rows.left, rows.columns, picture_.rgba(), picture_.width(), picture_.height());
   }
 
   WebAudio audio_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace rr {
 namespace {
@@ -14,19 +15,28 @@ Palette swappedRedBlue() {
   return out;
 }
 
-// Whether raster row y differs, eight bytes at a time: byte by byte, this
-// search for the changed rows was the page's busiest code while riding.
-bool rowDiffers(const Raster& a, const Raster& b, int y) {
+std::uint64_t word(const std::uint8_t* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+// The first and last pixels of raster row y that differ, or nothing, eight
+// bytes at a time: byte by byte, this search was the page's busiest code
+// while riding.
+std::optional<std::pair<int, int>> changedSpan(const Raster& a, const Raster& b, int y) {
   static_assert(kScreenWidth % 8 == 0);
   const std::uint8_t* p = a.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
   const std::uint8_t* q = b.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
-  for (int x = 0; x < kScreenWidth; x += 8) {
-    std::uint64_t u, v;
-    std::memcpy(&u, p + x, 8);
-    std::memcpy(&v, q + x, 8);
-    if (u != v) return true;
-  }
-  return false;
+  int left = 0;
+  while (left < kScreenWidth && word(p + left) == word(q + left)) left += 8;
+  if (left == kScreenWidth) return std::nullopt;
+  while (p[left] == q[left]) ++left;
+  int right = kScreenWidth - 8;
+  while (word(p + right) == word(q + right)) right -= 8;
+  right += 7;
+  while (p[right] == q[right]) --right;
+  return std::pair{left, right};
 }
 
 }  // namespace
@@ -43,33 +53,43 @@ bool PagePicture::setFactors(int factorX, int factorY) {
   layout.factorY = factorY;
   scaler_.setLayout(layout);
   pixels_.assign(static_cast<std::size_t>(width()) * static_cast<std::size_t>(height()), 0xFF000000u);
-  if (any_) draw(0, kScreenHeight - 1);
+  if (any_) draw(Rows{0, kScreenHeight});
   return any_;
 }
 
 std::optional<PagePicture::Rows> PagePicture::update(const Raster& raster) {
-  int first = 0, last = kScreenHeight - 1;
+  Rows rows{0, kScreenHeight};
   if (any_) {
-    while (first < kScreenHeight && !rowDiffers(raster, shown_, first)) ++first;
-    if (first == kScreenHeight) return std::nullopt;
-    while (!rowDiffers(raster, shown_, last)) --last;
+    int first = -1, last = -1, left = kScreenWidth, right = -1;
+    for (int y = 0; y < kScreenHeight; ++y) {
+      if (const auto span = changedSpan(raster, shown_, y)) {
+        if (first < 0) first = y;
+        last = y;
+        left = std::min(left, span->first);
+        right = std::max(right, span->second);
+      }
+    }
+    if (first < 0) return std::nullopt;
+    rows = {first, last + 1 - first, left, right + 1 - left};
   }
   any_ = true;
-  std::copy(raster.begin() + first * kScreenWidth, raster.begin() + (last + 1) * kScreenWidth,
-            shown_.begin() + first * kScreenWidth);
+  std::copy(raster.begin() + rows.first * kScreenWidth, raster.begin() + (rows.first + rows.count) * kScreenWidth,
+            shown_.begin() + rows.first * kScreenWidth);
   if (pixels_.empty()) setFactors(1, 1);
-  draw(first, last);
-  return Rows{first, last + 1 - first};
+  draw(rows);
+  return rows;
 }
 
-void PagePicture::draw(int first, int last) {
-  int top = 0, bottom = -1;
-  scaler_.outputRows(first, last, top, bottom);
-  std::uint32_t* out = &pixels_[static_cast<std::size_t>(top) * static_cast<std::size_t>(width())];
-  scaler_.draw(shown_, top, bottom, out, width());
+void PagePicture::draw(const Rows& rows) {
+  int top = 0, bottom = -1, firstX = 0, lastX = -1;
+  scaler_.outputRows(rows.first, rows.first + rows.count - 1, top, bottom);
+  scaler_.outputColumns(rows.left, rows.left + rows.columns - 1, firstX, lastX);
+  const std::size_t pitch = static_cast<std::size_t>(width());
+  std::uint32_t* out = &pixels_[static_cast<std::size_t>(top) * pitch + static_cast<std::size_t>(firstX)];
+  scaler_.draw(shown_, top, bottom, firstX, lastX, out, width());
   // Opaque: the scaler leaves the top byte clear.
-  std::uint32_t* const end = &pixels_[static_cast<std::size_t>(bottom + 1) * static_cast<std::size_t>(width())];
-  for (std::uint32_t* p = out; p != end; ++p) *p |= 0xFF000000u;
+  for (int y = top; y <= bottom; ++y, out += pitch)
+    for (int x = 0; x <= lastX - firstX; ++x) out[x] |= 0xFF000000u;
 }
 
 }  // namespace rr

@@ -1,9 +1,10 @@
 #pragma once
 // The picture as the page's canvas takes it: RGBA bytes at the canvas's size,
 // each pixel repeated by the whole-number factors (the browser smooths only
-// the remainder as it places the canvas), and only the rows a change reaches
-// drawn again (a riding frame changes a few dozen). The page then puts those
-// rows straight on its canvas, one call and no scaling of its own.
+// the remainder as it places the canvas), and only the rectangle a change
+// reaches drawn again (a riding frame changes the rider: some 16 x 18 raster
+// pixels, a fiftieth of the picture). The page then puts that rectangle
+// straight on its canvas, one call and no scaling of its own.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -15,8 +16,9 @@ namespace rr {
 
 class PagePicture {
  public:
+  // Raster rows [first, first + count), columns [left, left + columns).
   struct Rows {
-    int first, count;
+    int first, count, left = 0, columns = kScreenWidth;
     bool operator==(const Rows&) const = default;
   };
 
@@ -25,8 +27,9 @@ class PagePicture {
   // picture again at the new size when they change, and answers whether they
   // did once there is a picture.
   bool setFactors(int factorX, int factorY);
-  // Takes the raster; answers the raster rows that changed since the last one
-  // (all of them the first time), now drawn, or nothing when none did.
+  // Takes the raster; answers the rectangle of raster pixels that changed
+  // since the last one (all of them the first time), now drawn, or nothing
+  // when none did.
   std::optional<Rows> update(const Raster& raster);
   int width() const { return scaler_.width(); }
   int height() const { return scaler_.height(); }
@@ -34,7 +37,7 @@ class PagePicture {
   const std::uint8_t* rgba() const { return reinterpret_cast<const std::uint8_t*>(pixels_.data()); }
 
  private:
-  void draw(int first, int last);
+  void draw(const Rows& rows);
 
   Raster shown_{};
   bool any_ = false;

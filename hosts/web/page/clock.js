@@ -17,7 +17,6 @@
   // inside the game's own code (a key handled), so it calls back a moment later.
   let sleeper = null, timer = 0;
   const rise = () => {
-    clearTimeout(timer);
     const wakeUp = sleeper;
     sleeper = null;
     if (wakeUp) wakeUp();
@@ -29,7 +28,12 @@
     timer = setTimeout(rise, Math.min(Math.ceil(ms), 0x7fffffff));
   };
   page.wake = () => {
-    if (sleeper) queueMicrotask(rise);
+    if (sleeper) {
+      queueMicrotask(() => {
+        clearTimeout(timer);
+        rise();
+      });
+    }
   };
 
   document.addEventListener('visibilitychange', () => {

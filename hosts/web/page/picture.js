@@ -44,9 +44,9 @@
   }
   if (window.ResizeObserver) new ResizeObserver(requestPlace).observe(screen.parentElement);
 
-  // Raster rows [first, first + count) changed; the picture is width x height
-  // RGBA at `at` in the game's memory.
-  page.show = (first, count, at, width, height) => {
+  // Raster rows [first, first + count), columns [left, left + columns)
+  // changed; the picture is width x height RGBA at `at` in the game's memory.
+  page.show = (first, count, left, columns, at, width, height) => {
     if (page.firstShowMs === null) page.firstShowMs = performance.now();
     if (!image || image.data.buffer !== HEAPU8.buffer || imageAt !== at || image.width !== width || image.height !== height) {
       image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, width * height * 4), width, height);
@@ -56,8 +56,8 @@
       screen.width = width;
       screen.height = height;
     }
-    const factorY = height / H;
-    screenContext.putImageData(image, 0, 0, 0, first * factorY, width, count * factorY);
+    const factorX = width / W, factorY = height / H;
+    screenContext.putImageData(image, 0, 0, left * factorX, first * factorY, columns * factorX, count * factorY);
     if (page.firstPictureMs === null) {
       page.firstPictureMs = performance.now();
       setTimeout(page.registerWorker, 0);

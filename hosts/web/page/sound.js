@@ -39,7 +39,7 @@
     registerProcessor('ramp-rider-sound', RampRiderSound);
   }
 
-  let audio = null, audioNode = null;
+  let audio = null, audioNode = null, running = false;
   const silent = () => !page.ready || Module._rr_web_sound_on() === 0;
   // Called from a player's gesture (a key, a touch, the Start button): a
   // browser lets sound start only then.
@@ -53,6 +53,13 @@
     // 'playback': the queue's cushion is far longer than the device's buffer
     // anyway, and the largest buffer wakes the audio thread least often.
     audio = new Context({ sampleRate: 48000, latencyHint: 'playback' });
+    // Kept from the context's own news: reading its state costs more than
+    // anything else the page does at a wake.
+    const noteState = () => {
+      running = audio.state === 'running';
+    };
+    audio.onstatechange = noteState;
+    noteState();
     const url = URL.createObjectURL(new Blob(['(' + soundWorklet.toString() + ')()'], { type: 'text/javascript' }));
     audio.audioWorklet.addModule(url).then(() => {
       audioNode = new AudioWorkletNode(audio, 'ramp-rider-sound', { numberOfInputs: 0, outputChannelCount: [1] });
@@ -66,7 +73,7 @@
     if (silent()) audio.suspend();
     else if (audio.state !== 'running') audio.resume();
   };
-  page.audioRunning = () => audioNode !== null && audio.state === 'running';
+  page.audioRunning = () => running && audioNode !== null;
   page.posted = page.params.has('test') ? [] : null;
   page.postSamples = (first, samples) => {
     if (page.posted) page.posted.push({ first, samples: samples.slice() });

@@ -35,7 +35,8 @@ TEST(PagePicture, TheFirstPictureIsAllRowsInTheDisplayColours) {
   EXPECT_EQ(rgbAt(black, 5, 5), kPalette[0]);
 }
 
-// Later pictures: from the first changed row to the last, or nothing.
+// Later pictures: the rectangle from the first changed row to the last and
+// the leftmost changed column to the rightmost, or nothing.
 TEST(PagePicture, LaterPicturesHandOnTheRowsFromTheFirstChangeToTheLast) {
   struct Case {
     const char* name;
@@ -44,9 +45,11 @@ TEST(PagePicture, LaterPicturesHandOnTheRowsFromTheFirstChangeToTheLast) {
   };
   const Case cases[] = {
       {"nothing changed", {}, std::nullopt},
-      {"the top row's last pixel", {{kScreenWidth - 1, 0}}, PagePicture::Rows{0, 1}},
-      {"the bottom row's first pixel", {{0, kScreenHeight - 1}}, PagePicture::Rows{kScreenHeight - 1, 1}},
-      {"two rows apart", {{10, 3}, {300, 150}}, PagePicture::Rows{3, 148}},
+      {"the top row's last pixel", {{kScreenWidth - 1, 0}}, PagePicture::Rows{0, 1, kScreenWidth - 1, 1}},
+      {"the bottom row's first pixel", {{0, kScreenHeight - 1}}, PagePicture::Rows{kScreenHeight - 1, 1, 0, 1}},
+      {"two rows apart", {{10, 3}, {300, 150}}, PagePicture::Rows{3, 148, 10, 291}},
+      {"the right one above", {{300, 3}, {10, 150}}, PagePicture::Rows{3, 148, 10, 291}},
+      {"mid-word, one row", {{13, 7}, {18, 7}}, PagePicture::Rows{7, 1, 13, 6}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -82,11 +85,11 @@ TEST(PagePicture, AtTheCanvasFactorsEachPixelIsABlockAndNewFactorsDrawItAll) {
   EXPECT_TRUE(picture.setFactors(4, 3));
   for (auto [x, y] : probes) expectBlock(picture, x, y, kPalette[raster[y * kScreenWidth + x] & 3]);
 
-  // A pixel of each of two rows given a new colour: those rows come back,
-  // drawn again.
+  // A pixel of each of two rows given a new colour: that rectangle comes
+  // back, drawn again, and the pixels beside it keep theirs.
   raster[50 * kScreenWidth + 10] = 2;
   raster[51 * kScreenWidth + 10] = 2;
-  EXPECT_EQ(picture.update(raster), (PagePicture::Rows{50, 2}));
+  EXPECT_EQ(picture.update(raster), (PagePicture::Rows{50, 2, 10, 1}));
   expectBlock(picture, 10, 50, kPalette[2]);
   expectBlock(picture, 10, 51, kPalette[2]);
   expectBlock(picture, 11, 50, kPalette[raster[50 * kScreenWidth + 11] & 3]);

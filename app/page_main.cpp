@@ -5,12 +5,18 @@
 #include "hosts/web/host.h"
 
 int main() {
-  rr::CommandLine cl = rr::parsePageQuery(rr::pageQuery(), rr::kPageTraceFile);
-  if (!cl.error.empty()) {
-    rr::refusePage("ramp-rider: " + cl.error);
-    return rr::kBadCommandLine;
+  // Kept outside main's frame: with nothing of its own to destroy, main calls
+  // the game without an exception trampoline, which the page would pass
+  // through at every wake.
+  static rr::RunOptions options;
+  {
+    rr::CommandLine cl = rr::parsePageQuery(rr::pageQuery(), rr::kPageTraceFile);
+    if (!cl.error.empty()) {
+      rr::refusePage("ramp-rider: " + cl.error);
+      return rr::kBadCommandLine;
+    }
+    options = cl.host;
   }
-  rr::RunOptions options = cl.host;
   for (;;) {
     rr::runPage(options);
     rr::awaitReplay(options);

@@ -7,7 +7,12 @@
 namespace rr {
 namespace {
 
-void playGame(Platform& platform) { runGame(platform); }
+// No observer made for the call: one would have to be destroyed if the game
+// threw, and the page's build passes such calls through its script at every wake.
+void playGame(Platform& platform) {
+  static const StepObserver none;
+  runGame(platform, none);
+}
 
 void playDemo(Platform& platform) {
   Autopilot pilot;

@@ -65,12 +65,21 @@ constexpr const char* kRecordFile = "/ramp-rider.keys";
 // that ends late never has it rendered past the tone the game starts next.
 class PagePacer : public Pacer {
  public:
-  double wallUnits() override { return rr_page_wall_ms() / 1000.0 / kUnitSeconds; }
+  // Read once a wake: the game's work between two waits takes a fraction of
+  // a millisecond, and each reading is a call out to the page's script.
+  double wallUnits() override {
+    if (!wallRead_) {
+      wall_ = rr_page_wall_ms() / 1000.0 / kUnitSeconds;
+      wallRead_ = true;
+    }
+    return wall_;
+  }
   bool sleepFor(double seconds) override {
     if (takeWake()) return true;
     if (seconds <= 0) return false;
     const double feedLimit = feed_ ? feed_() : 1e9;
     rr_page_sleep(std::min({seconds, feedLimit, 60.0}) * 1000);
+    wallRead_ = false;
     return takeWake();
   }
   void wake() override {
@@ -83,6 +92,8 @@ class PagePacer : public Pacer {
  private:
   bool takeWake() { return std::exchange(woken_, false); }
   bool woken_ = false;
+  bool wallRead_ = false;
+  double wall_ = 0;
   std::function<double()> feed_;
 };
 
@@ -134,6 +145,22 @@ std::string& answer() {
   return text;
 }
 
+bool opened(Session& session) {
+  std::ostringstream errors;
+  if (session.open(errors)) return true;
+  page::run().ended = true;
+  rr_page_ended("refused", 2, errors.str().c_str());
+  return false;
+}
+
+int finished(Session& session) {
+  std::ostringstream errors;
+  const int status = session.finish(errors);
+  page::run().ended = true;
+  rr_page_ended(session.outcome().describe().c_str(), status, errors.str().c_str());
+  return status;
+}
+
 }  // namespace
 
 namespace page {
@@ -156,27 +183,22 @@ std::string pageQuery() {
 
 void refusePage(const std::string& message) { rr_page_ended("refused", 2, message.c_str()); }
 
+// No object to destroy is alive while the game plays: a call that leaves
+// nothing to clean up if it throws needs none of the exception trampolines
+// through the page's script, which Asyncify would re-enter at every wake.
 int runPage(const RunOptions& asked) {
   page::Run& r = page::run();
-  RunOptions options = asked;
-  options.writes.recordPath = kRecordFile;
-  r.options = options;
+  r.options = asked;
+  r.options.writes.recordPath = kRecordFile;
+  r.game = gameFor(r.options.reads.demo);
   r.session.reset();
-  Session& session = r.session.emplace(options, theHost());
+  Session& session = r.session.emplace(r.options, theHost());
   r.ended = false;
-  rr_page_started(options.reads.demo ? 1 : !options.reads.replayPath.empty() ? 2 : 0);
-  std::ostringstream errors;
-  if (!session.open(errors)) {
-    r.ended = true;
-    rr_page_ended("refused", 2, errors.str().c_str());
-    return 2;
-  }
+  rr_page_started(r.options.reads.demo ? 1 : !r.options.reads.replayPath.empty() ? 2 : 0);
+  if (!opened(session)) return 2;
   theHost().follow(session.scheduleClock());
-  session.play(gameFor(options.reads.demo));
-  const int status = session.finish(errors);
-  r.ended = true;
-  rr_page_ended(session.outcome().describe().c_str(), status, errors.str().c_str());
-  return status;
+  session.play(r.game);
+  return finished(session);
 }
 
 void awaitReplay(RunOptions& options) {

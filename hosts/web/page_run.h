@@ -10,6 +10,7 @@ namespace rr::page {
 
 struct Run {
   RunOptions options;
+  GameFunction game;
   std::optional<Session> session;
   bool ended = true;  // no game takes input
   std::string pendingReplay;  // a checked key script to replay next (its path)

@@ -92,13 +92,20 @@ const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length
 console.log(`renderer CPU, ${seconds} s each after ${settleMs / 1000} s settling, one browser run (share of a core); load ${load()}`);
 const muted = siteNames.map(() => []), sound = siteNames.map(() => []);
 const mutedAll = siteNames.map(() => []), soundAll = siteNames.map(() => []);
+// Sums over all rounds, for the pooled ratio: one round's figure moves by
+// 10 % or more from the next, the floor's as much as the page's.
+const sums = { floor: 0, floorAudio: 0, muted: siteNames.map(() => 0), sound: siteNames.map(() => 0) };
 for (let round = 0; round < rounds; ++round) {
   const f = await floor(false);
   const g = [];
   for (const site of gameSites) g.push(await game(site, false));
   const fa = await floor(true);
+  sums.floor += f.total;
+  sums.floorAudio += fa.total;
+  g.forEach((share, i) => { sums.muted[i] += share.total; });
   const ga = [];
   for (const site of gameSites) ga.push(await game(site, true));
+  ga.forEach((share, i) => { sums.sound[i] += share.total; });
   let text = `round ${round + 1}, load ${load()}:\n  floor              ${fmt(f)}`;
   g.forEach((share, i) => {
     muted[i].push(share.total / f.total);
@@ -116,6 +123,8 @@ for (let round = 0; round < rounds; ++round) {
 await close();
 floorSite.server.close();
 gameSites.forEach((site) => site.server.close());
+siteNames.forEach((name, i) => console.log(`${name} pooled over the rounds: muted ` +
+  `${(sums.muted[i] / sums.floor).toFixed(2)}x the floor, with sound ${(sums.sound[i] / sums.floorAudio).toFixed(2)}x`));
 siteNames.forEach((name, i) => console.log(`${name} median: muted ${median(muted[i]).toFixed(2)}x the floor (goal 1.2x), ` +
   `with sound ${median(sound[i]).toFixed(2)}x the floor with a worklet (goal 1.1x); whole browser: muted ` +
   `${median(mutedAll[i]).toFixed(2)}x, with sound ${median(soundAll[i]).toFixed(2)}x; load ${load()}`));

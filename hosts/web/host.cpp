@@ -68,18 +68,15 @@ class PagePacer : public Pacer {
   // Read once a wake: the game's work between two waits takes a fraction of
   // a millisecond, and each reading is a call out to the page's script.
   double wallUnits() override {
-    if (!wallRead_) {
-      wall_ = rr_page_wall_ms() / 1000.0 / kUnitSeconds;
-      wallRead_ = true;
-    }
-    return wall_;
+    if (!wall_) wall_ = rr_page_wall_ms() / 1000.0 / kUnitSeconds;
+    return *wall_;
   }
   bool sleepFor(double seconds) override {
     if (takeWake()) return true;
     if (seconds <= 0) return false;
     const double feedLimit = feed_ ? feed_() : 1e9;
     rr_page_sleep(std::min({seconds, feedLimit, 60.0}) * 1000);
-    wallRead_ = false;
+    wall_.reset();
     return takeWake();
   }
   void wake() override {
@@ -92,8 +89,7 @@ class PagePacer : public Pacer {
  private:
   bool takeWake() { return std::exchange(woken_, false); }
   bool woken_ = false;
-  bool wallRead_ = false;
-  double wall_ = 0;
+  std::optional<double> wall_;
   std::function<double()> feed_;
 };
 
@@ -145,19 +141,22 @@ std::string& answer() {
   return text;
 }
 
+void runEnded(const std::string& outcome, int status, const std::ostringstream& errors) {
+  page::run().ended = true;
+  rr_page_ended(outcome.c_str(), status, errors.str().c_str());
+}
+
 bool opened(Session& session) {
   std::ostringstream errors;
   if (session.open(errors)) return true;
-  page::run().ended = true;
-  rr_page_ended("refused", 2, errors.str().c_str());
+  runEnded("refused", 2, errors);
   return false;
 }
 
 int finished(Session& session) {
   std::ostringstream errors;
   const int status = session.finish(errors);
-  page::run().ended = true;
-  rr_page_ended(session.outcome().describe().c_str(), status, errors.str().c_str());
+  runEnded(session.outcome().describe(), status, errors);
   return status;
 }
 

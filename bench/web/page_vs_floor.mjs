@@ -89,23 +89,37 @@ const fmt = ({ total, parts, browserTotal }) => `${total.toFixed(2)} % (` + Obje
   .filter(([, v]) => v >= 0.1).sort((a, b) => b[1] - a[1]).map(([name, v]) => `${name} ${v.toFixed(1)}`).join(', ') +
   `; whole browser ${browserTotal.toFixed(2)} %)`;
 const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
+// How far the pooled ratio could move with other rounds like these: the
+// middle 95 % of the pooled ratios of 10,000 resamplings of the rounds (a
+// fixed seed, so the same figures give the same interval).
+const pooled = (pairs) => pairs.reduce((sum, [page]) => sum + page, 0) / pairs.reduce((sum, [, floor]) => sum + floor, 0);
+const pooledInterval = (pairs) => {
+  let seed = 12345;
+  const pick = () => {
+    seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+    return pairs[(seed >>> 8) % pairs.length];
+  };
+  const ratios = [];
+  for (let i = 0; i < 10000; ++i) ratios.push(pooled(pairs.map(pick)));
+  ratios.sort((a, b) => a - b);
+  return `${ratios[250].toFixed(2)}-${ratios[9749].toFixed(2)}`;
+};
 console.log(`renderer CPU, ${seconds} s each after ${settleMs / 1000} s settling, one browser run (share of a core); load ${load()}`);
 const muted = siteNames.map(() => []), sound = siteNames.map(() => []);
 const mutedAll = siteNames.map(() => []), soundAll = siteNames.map(() => []);
-// Sums over all rounds, for the pooled ratio: one round's figure moves by
-// 10 % or more from the next, the floor's as much as the page's.
-const sums = { floor: 0, floorAudio: 0, muted: siteNames.map(() => 0), sound: siteNames.map(() => 0) };
+// Each round's (page, floor) figures, for the ratio pooled over all rounds:
+// one round's figure moves by 10 % or more from the next, the floor's as
+// much as the page's.
+const pairs = { muted: siteNames.map(() => []), sound: siteNames.map(() => []) };
 for (let round = 0; round < rounds; ++round) {
   const f = await floor(false);
   const g = [];
   for (const site of gameSites) g.push(await game(site, false));
   const fa = await floor(true);
-  sums.floor += f.total;
-  sums.floorAudio += fa.total;
-  g.forEach((share, i) => { sums.muted[i] += share.total; });
+  g.forEach((share, i) => pairs.muted[i].push([share.total, f.total]));
   const ga = [];
   for (const site of gameSites) ga.push(await game(site, true));
-  ga.forEach((share, i) => { sums.sound[i] += share.total; });
+  ga.forEach((share, i) => pairs.sound[i].push([share.total, fa.total]));
   let text = `round ${round + 1}, load ${load()}:\n  floor              ${fmt(f)}`;
   g.forEach((share, i) => {
     muted[i].push(share.total / f.total);
@@ -124,7 +138,8 @@ await close();
 floorSite.server.close();
 gameSites.forEach((site) => site.server.close());
 siteNames.forEach((name, i) => console.log(`${name} pooled over the rounds: muted ` +
-  `${(sums.muted[i] / sums.floor).toFixed(2)}x the floor, with sound ${(sums.sound[i] / sums.floorAudio).toFixed(2)}x`));
+  `${pooled(pairs.muted[i]).toFixed(2)}x the floor (95 % of resamplings ${pooledInterval(pairs.muted[i])}), ` +
+  `with sound ${pooled(pairs.sound[i]).toFixed(2)}x (${pooledInterval(pairs.sound[i])})`));
 siteNames.forEach((name, i) => console.log(`${name} median: muted ${median(muted[i]).toFixed(2)}x the floor (goal 1.2x), ` +
   `with sound ${median(sound[i]).toFixed(2)}x the floor with a worklet (goal 1.1x); whole browser: muted ` +
   `${median(mutedAll[i]).toFixed(2)}x, with sound ${median(soundAll[i]).toFixed(2)}x; load ${load()}`));

@@ -1,6 +1,6 @@
 // The page's host: the session runs the game on the page's thread, and every
 // wait yields to the browser (Asyncify keeps the game's stack meanwhile), so
-// nothing spins. The picture's changed rows and the sound go to the page's
+// nothing spins. The picture's changed rectangle and the sound go to the page's
 // script; its input comes through input.cpp. The run's files (a replay, the
 // recording, a trace) are kept in the page's memory (page_files.h).
 #include <emscripten.h>
@@ -103,7 +103,7 @@ class PageHost : public Host {
 
   void showPicture(const Raster& raster, std::uint64_t, double gameTime) override {
     gameTime_ = gameTime;
-    if (const auto rows = picture_.update(raster)) show(*rows);
+    if (const auto area = picture_.update(raster)) show(*area);
   }
   // The canvas's new factors: the whole picture again at its new size.
   void setFactors(int factorX, int factorY) {
@@ -121,8 +121,8 @@ class PageHost : public Host {
   double gameTime() const { return gameTime_; }
 
  private:
-  void show(PagePicture::Rows rows) {
-    rr_page_show(rows.first, rows.count, rows.left, rows.columns, picture_.rgba(), picture_.width(), picture_.height());
+  void show(PagePicture::Area area) {
+    rr_page_show(area.first, area.count, area.left, area.columns, picture_.rgba(), picture_.width(), picture_.height());
   }
 
   WebAudio audio_;

@@ -53,12 +53,12 @@ bool PagePicture::setFactors(int factorX, int factorY) {
   layout.factorY = factorY;
   scaler_.setLayout(layout);
   pixels_.assign(static_cast<std::size_t>(width()) * static_cast<std::size_t>(height()), 0xFF000000u);
-  if (any_) draw(Rows{0, kScreenHeight});
+  if (any_) draw(Area{0, kScreenHeight});
   return any_;
 }
 
-std::optional<PagePicture::Rows> PagePicture::update(const Raster& raster) {
-  Rows rows{0, kScreenHeight};
+std::optional<PagePicture::Area> PagePicture::update(const Raster& raster) {
+  Area area{0, kScreenHeight};
   if (any_) {
     int first = -1, last = -1, left = kScreenWidth, right = -1;
     for (int y = 0; y < kScreenHeight; ++y) {
@@ -70,20 +70,20 @@ std::optional<PagePicture::Rows> PagePicture::update(const Raster& raster) {
       }
     }
     if (first < 0) return std::nullopt;
-    rows = {first, last + 1 - first, left, right + 1 - left};
+    area = {first, last + 1 - first, left, right + 1 - left};
   }
   any_ = true;
-  std::copy(raster.begin() + rows.first * kScreenWidth, raster.begin() + (rows.first + rows.count) * kScreenWidth,
-            shown_.begin() + rows.first * kScreenWidth);
+  std::copy(raster.begin() + area.first * kScreenWidth, raster.begin() + (area.first + area.count) * kScreenWidth,
+            shown_.begin() + area.first * kScreenWidth);
   if (pixels_.empty()) setFactors(1, 1);
-  draw(rows);
-  return rows;
+  draw(area);
+  return area;
 }
 
-void PagePicture::draw(const Rows& rows) {
+void PagePicture::draw(const Area& area) {
   int top = 0, bottom = -1, firstX = 0, lastX = -1;
-  scaler_.outputRows(rows.first, rows.first + rows.count - 1, top, bottom);
-  scaler_.outputColumns(rows.left, rows.left + rows.columns - 1, firstX, lastX);
+  scaler_.outputRows(area.first, area.first + area.count - 1, top, bottom);
+  scaler_.outputColumns(area.left, area.left + area.columns - 1, firstX, lastX);
   const std::size_t pitch = static_cast<std::size_t>(width());
   std::uint32_t* out = &pixels_[static_cast<std::size_t>(top) * pitch + static_cast<std::size_t>(firstX)];
   scaler_.draw(shown_, top, bottom, firstX, lastX, out, width());

@@ -17,9 +17,9 @@ namespace rr {
 class PagePicture {
  public:
   // Raster rows [first, first + count), columns [left, left + columns).
-  struct Rows {
+  struct Area {
     int first, count, left = 0, columns = kScreenWidth;
-    bool operator==(const Rows&) const = default;
+    bool operator==(const Area&) const = default;
   };
 
   PagePicture();
@@ -30,14 +30,14 @@ class PagePicture {
   // Takes the raster; answers the rectangle of raster pixels that changed
   // since the last one (all of them the first time), now drawn, or nothing
   // when none did.
-  std::optional<Rows> update(const Raster& raster);
+  std::optional<Area> update(const Raster& raster);
   int width() const { return scaler_.width(); }
   int height() const { return scaler_.height(); }
   // width() x height() pixels, 4 bytes each: r, g, b, 255.
   const std::uint8_t* rgba() const { return reinterpret_cast<const std::uint8_t*>(pixels_.data()); }
 
  private:
-  void draw(const Rows& rows);
+  void draw(const Area& area);
 
   Raster shown_{};
   bool any_ = false;

@@ -1,4 +1,4 @@
-// The page's picture: which rows it hands on, and their colours.
+// The page's picture: which rectangle it hands on, and its colours.
 #include "hosts/web/page_picture.h"
 
 #include <gtest/gtest.h>
@@ -22,34 +22,34 @@ void expectBlock(const PagePicture& picture, int x, int y, Rgb colour) {
     for (int dx = 0; dx < fx; ++dx) EXPECT_EQ(rgbAt(picture, x * fx + dx, y * fy + dy), colour) << x << "," << y;
 }
 
-TEST(PagePicture, TheFirstPictureIsAllRowsInTheDisplayColours) {
+TEST(PagePicture, TheFirstPictureIsAllOfItInTheDisplayColours) {
   Raster raster{};
   for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) raster[i] = static_cast<std::uint8_t>(i % 4);
   PagePicture picture;
-  EXPECT_EQ(picture.update(raster), (PagePicture::Rows{0, kScreenHeight}));
+  EXPECT_EQ(picture.update(raster), (PagePicture::Area{0, kScreenHeight}));
   for (int x = 0; x < 4; ++x) EXPECT_EQ(rgbAt(picture, x, 0), kPalette[x]);
   EXPECT_EQ(rgbAt(picture, kScreenWidth - 1, kScreenHeight - 1), kPalette[3]);
   // An all-black first picture is still handed on whole.
   PagePicture black;
-  EXPECT_EQ(black.update(Raster{}), (PagePicture::Rows{0, kScreenHeight}));
+  EXPECT_EQ(black.update(Raster{}), (PagePicture::Area{0, kScreenHeight}));
   EXPECT_EQ(rgbAt(black, 5, 5), kPalette[0]);
 }
 
 // Later pictures: the rectangle from the first changed row to the last and
 // the leftmost changed column to the rightmost, or nothing.
-TEST(PagePicture, LaterPicturesHandOnTheRowsFromTheFirstChangeToTheLast) {
+TEST(PagePicture, LaterPicturesHandOnTheRectangleTheChangesReach) {
   struct Case {
     const char* name;
     std::vector<std::pair<int, int>> changed;  // (x, y) set to colour 2
-    std::optional<PagePicture::Rows> rows;
+    std::optional<PagePicture::Area> area;
   };
   const Case cases[] = {
       {"nothing changed", {}, std::nullopt},
-      {"the top row's last pixel", {{kScreenWidth - 1, 0}}, PagePicture::Rows{0, 1, kScreenWidth - 1, 1}},
-      {"the bottom row's first pixel", {{0, kScreenHeight - 1}}, PagePicture::Rows{kScreenHeight - 1, 1, 0, 1}},
-      {"two rows apart", {{10, 3}, {300, 150}}, PagePicture::Rows{3, 148, 10, 291}},
-      {"the right one above", {{300, 3}, {10, 150}}, PagePicture::Rows{3, 148, 10, 291}},
-      {"mid-word, one row", {{13, 7}, {18, 7}}, PagePicture::Rows{7, 1, 13, 6}},
+      {"the top row's last pixel", {{kScreenWidth - 1, 0}}, PagePicture::Area{0, 1, kScreenWidth - 1, 1}},
+      {"the bottom row's first pixel", {{0, kScreenHeight - 1}}, PagePicture::Area{kScreenHeight - 1, 1, 0, 1}},
+      {"two rows apart", {{10, 3}, {300, 150}}, PagePicture::Area{3, 148, 10, 291}},
+      {"the right one above", {{300, 3}, {10, 150}}, PagePicture::Area{3, 148, 10, 291}},
+      {"mid-word, one row", {{13, 7}, {18, 7}}, PagePicture::Area{7, 1, 13, 6}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -57,12 +57,12 @@ TEST(PagePicture, LaterPicturesHandOnTheRowsFromTheFirstChangeToTheLast) {
     PagePicture picture;
     picture.update(raster);
     for (auto [x, y] : c.changed) raster[y * kScreenWidth + x] = 2;
-    EXPECT_EQ(picture.update(raster), c.rows);
+    EXPECT_EQ(picture.update(raster), c.area);
     for (auto [x, y] : c.changed) EXPECT_EQ(rgbAt(picture, x, y), kPalette[2]);
-    // The same picture again changes nothing; going back changes those rows again.
+    // The same picture again changes nothing; going back changes that rectangle again.
     EXPECT_EQ(picture.update(raster), std::nullopt);
-    if (c.rows) {
-      EXPECT_EQ(picture.update(Raster{}), c.rows);
+    if (c.area) {
+      EXPECT_EQ(picture.update(Raster{}), c.area);
       for (auto [x, y] : c.changed) EXPECT_EQ(rgbAt(picture, x, y), kPalette[0]);
     }
   }
@@ -75,7 +75,7 @@ TEST(PagePicture, AtTheCanvasFactorsEachPixelIsABlockAndNewFactorsDrawItAll) {
   for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) raster[i] = static_cast<std::uint8_t>((i + i / kScreenWidth) % 4);
   PagePicture picture;
   EXPECT_FALSE(picture.setFactors(2, 3)) << "no picture yet to draw again";
-  EXPECT_EQ(picture.update(raster), (PagePicture::Rows{0, kScreenHeight}));
+  EXPECT_EQ(picture.update(raster), (PagePicture::Area{0, kScreenHeight}));
   EXPECT_EQ(picture.width(), 2 * kScreenWidth);
   EXPECT_EQ(picture.height(), 3 * kScreenHeight);
   const std::pair<int, int> probes[] = {{0, 0}, {1, 0}, {0, 1}, {kScreenWidth - 1, kScreenHeight - 1}, {123, 77}};
@@ -89,7 +89,7 @@ TEST(PagePicture, AtTheCanvasFactorsEachPixelIsABlockAndNewFactorsDrawItAll) {
   // back, drawn again, and the pixels beside it keep theirs.
   raster[50 * kScreenWidth + 10] = 2;
   raster[51 * kScreenWidth + 10] = 2;
-  EXPECT_EQ(picture.update(raster), (PagePicture::Rows{50, 2, 10, 1}));
+  EXPECT_EQ(picture.update(raster), (PagePicture::Area{50, 2, 10, 1}));
   expectBlock(picture, 10, 50, kPalette[2]);
   expectBlock(picture, 10, 51, kPalette[2]);
   expectBlock(picture, 11, 50, kPalette[raster[50 * kScreenWidth + 11] & 3]);

@@ -3,6 +3,7 @@
 // audio callback and the offline tests use the same code. Times on the game's
 // clock (tone units) become sample indices by rounding, so tone lengths are
 // counted from the absolute schedule and back-to-back tones never drift.
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <limits>
@@ -45,6 +46,8 @@ class ToneRenderer {
   // Where the next audible sound begins at or after position(): position()
   // while a tone sounds, kNever when nothing audible is scheduled.
   std::int64_t quietUntil() const;
+  // Tones kept: those not yet rendered past.
+  std::size_t scheduledTones() const { return tones_.size(); }
 
  private:
   struct Tone {

@@ -11,8 +11,10 @@ double WebAudio::feed(double scheduleNow) {
   const std::int64_t due = audioSampleAt(scheduleNow) - kLagSamples;
   if (!running_()) {
     // Muted or not yet unlocked: the sound starts afresh where the schedule
-    // stands when it plays again.
+    // stands when it plays again. The schedule is passed over meanwhile, so
+    // that the tones of a long game or demo played silent are not all kept.
     started_ = false;
+    renderer_.render(std::max<std::int64_t>(due, 0), {});
     return 1e9;
   }
   if (!started_) {

@@ -33,6 +33,7 @@ class WebAudio : public ToneSink {
   // Renders and posts everything due by `scheduleNow` (tone units); answers
   // the longest the game may sleep before the next piece is due.
   double feed(double scheduleNow);
+  const ToneRenderer& renderer() const { return renderer_; }
 
  private:
   std::function<void(std::int64_t, std::span<const float>)> post_;

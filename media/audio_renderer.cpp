@@ -45,6 +45,14 @@ void ToneRenderer::silenceFrom(std::int64_t at) {
   if (!tones_.empty()) tones_.back().end = std::min(tones_.back().end, at);
 }
 
+void ToneRenderer::passOver(std::int64_t sample) {
+  // Tones follow one another (one voice): the first that ends after `sample` is the only one that can span it.
+  const auto spanning = std::find_if(tones_.begin(), tones_.end(), [&](const Tone& tone) { return tone.end > sample; });
+  if (spanning != tones_.end() && spanning->step > 0) sample = std::min(sample, spanning->first);
+  skipTo(sample);
+  dropFinished();
+}
+
 void ToneRenderer::dropFinished() {
   while (!tones_.empty() && tones_.front().end <= position_) tones_.pop_front();
 }

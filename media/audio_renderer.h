@@ -41,6 +41,12 @@ class ToneRenderer {
   // earlier goes back to there (the device lost its place), without bringing
   // back tones already finished.
   void render(std::int64_t first, std::span<float> out);
+  // Moves on towards `sample` without rendering (the sound is off), letting
+  // go of the tones finished by then. It stops short at the start of a tone
+  // that sounds across `sample`: a skip split inside a tone would round the
+  // waveform's phase otherwise than one skip across it, and a later render
+  // must give exactly the samples it would have given without this.
+  void passOver(std::int64_t sample);
   // The next sample to be rendered.
   std::int64_t position() const { return position_; }
   // Where the next audible sound begins at or after position(): position()

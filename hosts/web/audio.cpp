@@ -14,7 +14,7 @@ double WebAudio::feed(double scheduleNow) {
     // stands when it plays again. The schedule is passed over meanwhile, so
     // that the tones of a long game or demo played silent are not all kept.
     started_ = false;
-    renderer_.render(std::max<std::int64_t>(due, 0), {});
+    renderer_.passOver(due);
     return 1e9;
   }
   if (!started_) {

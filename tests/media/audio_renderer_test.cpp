@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "media/audio_renderer.h"
@@ -200,6 +201,37 @@ TEST(ToneRenderer, PhaseCarriesOnAcrossToneChanges) {
     if (i != boundary) edge = std::max(edge, std::abs(samples[i] - samples[i - 1]));
   }
   EXPECT_LE(std::abs(samples[boundary] - samples[boundary - 1]), edge);
+}
+
+// Passed over in steps while the sound is off (steps that fall inside
+// tones), the schedule then renders exactly as after one skip, and only the
+// tones not yet passed are kept. Split inside a tone, a skip rounds the
+// waveform's phase otherwise in about one schedule in ten like these.
+TEST(ToneRenderer, PassingOverInStepsRendersAsOneSkip) {
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 100; ++trial) {
+    SCOPED_TRACE(trial);
+    ToneRenderer once, steps;
+    double start = 0;
+    std::vector<double> ends;
+    for (int i = 0; i < 100; ++i) {
+      const int units = 1 + static_cast<int>(random() % 40);
+      const int divisor = i % 5 == 4 ? kSilentDivisor : toneDivisor(40 + static_cast<int>(random() % 3000));
+      once.play(start, divisor, units);
+      steps.play(start, divisor, units);
+      start += units;
+      ends.push_back(start);
+    }
+    const std::int64_t resume = audioSampleAt(start * 0.9);
+    for (std::int64_t at = 0; at < resume; at += 100 + static_cast<std::int64_t>(random() % 3000)) steps.passOver(at);
+    steps.passOver(resume);
+    EXPECT_EQ(steps.scheduledTones(),
+              static_cast<std::size_t>(std::count_if(ends.begin(), ends.end(), [&](double end) { return audioSampleAt(end) > resume; })));
+    std::vector<float> a(4000), b(4000);
+    once.render(resume, a);
+    steps.render(resume, b);
+    ASSERT_EQ(a, b);
+  }
 }
 
 }  // namespace

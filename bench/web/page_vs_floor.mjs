@@ -89,6 +89,7 @@ const fmt = ({ total, parts, browserTotal }) => `${total.toFixed(2)} % (` + Obje
   .filter(([, v]) => v >= 0.1).sort((a, b) => b[1] - a[1]).map(([name, v]) => `${name} ${v.toFixed(1)}`).join(', ') +
   `; whole browser ${browserTotal.toFixed(2)} %)`;
 const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const ratios = (pairs) => pairs.map(([page, floor]) => page / floor);
 // How far the pooled ratio could move with other rounds like these: the
 // middle 95 % of the pooled ratios of 10,000 resamplings of the rounds (a
 // fixed seed, so the same figures give the same interval).
@@ -105,7 +106,6 @@ const pooledInterval = (pairs) => {
   return `${ratios[250].toFixed(2)}-${ratios[9749].toFixed(2)}`;
 };
 console.log(`renderer CPU, ${seconds} s each after ${settleMs / 1000} s settling, one browser run (share of a core); load ${load()}`);
-const muted = siteNames.map(() => []), sound = siteNames.map(() => []);
 const mutedAll = siteNames.map(() => []), soundAll = siteNames.map(() => []);
 // Each round's (page, floor) figures, for the ratio pooled over all rounds:
 // one round's figure moves by 10 % or more from the next, the floor's as
@@ -122,13 +122,11 @@ for (let round = 0; round < rounds; ++round) {
   ga.forEach((share, i) => pairs.sound[i].push([share.total, fa.total]));
   let text = `round ${round + 1}, load ${load()}:\n  floor              ${fmt(f)}`;
   g.forEach((share, i) => {
-    muted[i].push(share.total / f.total);
     mutedAll[i].push(share.browserTotal / f.browserTotal);
     text += `\n  ${siteNames[i]} muted: ${fmt(share)}: ${(share.total / f.total).toFixed(2)}x`;
   });
   text += `\n  floor with worklet ${fmt(fa)}`;
   ga.forEach((share, i) => {
-    sound[i].push(share.total / fa.total);
     soundAll[i].push(share.browserTotal / fa.browserTotal);
     text += `\n  ${siteNames[i]} with sound: ${fmt(share)}: ${(share.total / fa.total).toFixed(2)}x`;
   });
@@ -140,6 +138,6 @@ gameSites.forEach((site) => site.server.close());
 siteNames.forEach((name, i) => console.log(`${name} pooled over the rounds: muted ` +
   `${pooled(pairs.muted[i]).toFixed(2)}x the floor (95 % of resamplings ${pooledInterval(pairs.muted[i])}), ` +
   `with sound ${pooled(pairs.sound[i]).toFixed(2)}x (${pooledInterval(pairs.sound[i])})`));
-siteNames.forEach((name, i) => console.log(`${name} median: muted ${median(muted[i]).toFixed(2)}x the floor (goal 1.2x), ` +
-  `with sound ${median(sound[i]).toFixed(2)}x the floor with a worklet (goal 1.1x); whole browser: muted ` +
+siteNames.forEach((name, i) => console.log(`${name} median: muted ${median(ratios(pairs.muted[i])).toFixed(2)}x the floor (goal 1.2x), ` +
+  `with sound ${median(ratios(pairs.sound[i])).toFixed(2)}x the floor with a worklet (goal 1.1x); whole browser: muted ` +
   `${median(mutedAll[i]).toFixed(2)}x, with sound ${median(soundAll[i]).toFixed(2)}x; load ${load()}`));

@@ -28,9 +28,37 @@
 // clang-format off
 EM_JS(double, rr_page_wall_ms, (), { return Module.rrPage.wallMs(); });
 // A sleep hands the page back to the browser (Asyncify keeps the game's
-// stack) until the page calls back, with no promise made for each (listed in
-// ASYNCIFY_IMPORTS, CMakeLists.txt).
-EM_JS(void, rr_page_sleep, (double ms), { return Asyncify.handleSleep((wakeUp) => Module.rrPage.sleep(ms, wakeUp)); });
+// stack) until the page calls back (listed in ASYNCIFY_IMPORTS,
+// CMakeLists.txt). Asyncify's own handleSleep does the same with two new
+// closures and a 16 KiB block allocated and freed at each sleep; the game
+// sleeps 24 times a second, so one block and one wake-up are kept instead.
+EM_JS(void, rr_page_sleep, (double ms), {
+  const A = Asyncify;
+  if (ABORT) return;
+  if (A.state === A.State.Rewinding) {  // woken: the game's stack is back
+    A.state = A.State.Normal;
+    Module._asyncify_stop_rewind();
+    A.currData = null;
+    return;
+  }
+  let sleep = Module.rrSleep;
+  if (!sleep) {
+    const data = A.allocateData();
+    sleep = Module.rrSleep = { data, stack: HEAP32[data >> 2], wakeUp: () => {
+      if (ABORT) return;
+      A.state = A.State.Rewinding;
+      A.currData = data;
+      Module._asyncify_start_rewind(data);
+      A.doRewind(data);
+    } };
+  }
+  HEAP32[sleep.data >> 2] = sleep.stack;
+  A.setDataRewindFunc(sleep.data);
+  A.currData = sleep.data;
+  A.state = A.State.Unwinding;
+  Module._asyncify_start_unwind(sleep.data);
+  Module.rrPage.sleep(ms, sleep.wakeUp);
+});
 EM_JS(void, rr_page_wake, (), { Module.rrPage.wake(); });
 EM_JS(void, rr_page_show, (int first, int count, int left, int columns, const std::uint8_t* rgba, int width, int height), {
   Module.rrPage.show(first, count, left, columns, rgba, width, height);

@@ -21,16 +21,18 @@
           this.pieces.push({ first, samples });
         };
       }
+      // Runs 375 times a second on the audio thread: it allocates nothing
+      // (no views, no iterators), so that thread never waits on a collection.
       process(inputs, outputs) {
         const out = outputs[0][0];
         out.fill(0);
         if (this.position === null) return true;
-        const start = this.position, end = start + out.length;
-        while (this.pieces.length && this.pieces[0].first + this.pieces[0].samples.length <= start) this.pieces.shift();
-        for (const piece of this.pieces) {
-          if (piece.first >= end) break;
-          const from = Math.max(start, piece.first), to = Math.min(end, piece.first + piece.samples.length);
-          out.set(piece.samples.subarray(from - piece.first, to - piece.first), from - start);
+        const start = this.position, end = start + out.length, pieces = this.pieces;
+        while (pieces.length && pieces[0].first + pieces[0].samples.length <= start) pieces.shift();
+        for (let p = 0; p < pieces.length && pieces[p].first < end; ++p) {
+          const { first, samples } = pieces[p];
+          const to = Math.min(end, first + samples.length);
+          for (let i = Math.max(start, first); i < to; ++i) out[i - start] = samples[i - first];
         }
         this.position = end;
         return true;
@@ -38,6 +40,8 @@
     }
     registerProcessor('ramp-rider-sound', RampRiderSound);
   }
+
+  page.soundWorkletSource = '(' + soundWorklet.toString() + ')()';
 
   let audio = null, audioNode = null, running = false;
   const silent = () => !page.ready || Module._rr_web_sound_on() === 0;
@@ -60,7 +64,7 @@
     };
     audio.onstatechange = noteState;
     noteState();
-    const url = URL.createObjectURL(new Blob(['(' + soundWorklet.toString() + ')()'], { type: 'text/javascript' }));
+    const url = URL.createObjectURL(new Blob([page.soundWorkletSource], { type: 'text/javascript' }));
     audio.audioWorklet.addModule(url).then(() => {
       audioNode = new AudioWorkletNode(audio, 'ramp-rider-sound', { numberOfInputs: 0, outputChannelCount: [1] });
       audioNode.connect(audio.destination);

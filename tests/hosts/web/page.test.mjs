@@ -387,6 +387,43 @@ test('the samples handed to the worklet are the native renderer\'s for the same 
   await page.close();
 });
 
+// The worklet's queue, run here on its own: a piece plays a cushion (4800
+// samples) behind the newest sample sent, a gap between pieces is silence,
+// and a piece far from where the queue stands moves it there at once.
+test('the worklet plays its pieces in order, a cushion behind, silent between them', async () => {
+  const page = await openPage();
+  const source = await page.evaluate(() => Module.rrPage.soundWorkletSource);
+  await page.close();
+  let Processor = null;
+  class AudioWorkletProcessor { constructor() { this.port = {}; } }
+  new Function('AudioWorkletProcessor', 'registerProcessor', source)(AudioWorkletProcessor, (name, c) => { Processor = c; });
+  const node = new Processor();
+  const value = (at) => ((at % 997) + 1) / 1000;
+  const sent = [];
+  const send = (first, length) => {
+    const samples = Float32Array.from({ length }, (_, i) => value(first + i));
+    sent.push([first, first + length]);
+    node.port.onmessage({ data: { first, samples } });
+  };
+  const expected = (at) => (sent.some(([from, to]) => at >= from && at < to) ? Math.fround(value(at)) : 0);
+  const play = (quanta, from) => {
+    for (let q = 0; q < quanta; ++q) {
+      const out = new Float32Array(128).fill(9);
+      assert.equal(node.process([], [[out]]), true);
+      const at = out.findIndex((v, i) => v !== expected(from + 128 * q + i));
+      assert.equal(at, -1, `sample ${from + 128 * q + at}: played ${out[at]}, expected ${expected(from + 128 * q + at)}`);
+    }
+  };
+  const silent = new Float32Array(128).fill(9);
+  node.process([], [[silent]]);
+  assert.ok(silent.every((v) => v === 0), 'nothing sent yet: silence');
+  send(0, 5056);  // plays from 5056 - 4800
+  send(5184, 256);  // 128 silent samples before it; near enough: no jump
+  play(40, 256);
+  send(100000, 4928);  // far ahead: the queue moves to 100128
+  play(3, 100128);
+});
+
 test('a key held while the page loses focus is released', async () => {
   const page = await openPage();
   await page.keyboard.press('Space');

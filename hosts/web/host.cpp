@@ -47,7 +47,6 @@ EM_JS(void, rr_page_sleep, (double ms), {
     sleep = Module.rrSleep = { data, stack: HEAP32[data >> 2], wakeUp: () => {
       if (ABORT) return;
       A.state = A.State.Rewinding;
-      A.currData = data;
       Module._asyncify_start_rewind(data);
       A.doRewind(data);
     } };

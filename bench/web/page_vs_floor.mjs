@@ -13,7 +13,7 @@ import { loadavg } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serveSite, launchBrowser } from '../../tests/hosts/web/page_driver.mjs';
-import { threadTicks as threads } from './process_threads.mjs';
+import { startRiding, shares, readThreads as threads, fmt, median, ratios, pooled, pooledInterval } from './rounds.mjs';
 
 const seconds = Number(process.argv[2]) || 10;
 const rounds = Number(process.argv[3]) || 3;
@@ -49,15 +49,9 @@ const measure = async (page) => {
   let best = { total: -1, parts: {} };
   let browserTotal = 0;
   for (const pid of Object.keys(end)) {
-    const parts = {};
-    let total = 0;
-    const before = (start[pid] || {}).threads || {};
-    for (const name of Object.keys(end[pid].threads)) {
-      parts[name] = (end[pid].threads[name] - (before[name] || 0)) / seconds;
-      total += parts[name];
-    }
-    browserTotal += total;
-    if (end[pid].renderer && total > best.total) best = { total, parts };
+    const share = shares((start[pid] || {}).threads || {}, end[pid].threads, seconds);
+    browserTotal += share.total;
+    if (end[pid].renderer && share.total > best.total) best = share;
   }
   return { ...best, browserTotal };
 };
@@ -72,39 +66,13 @@ async function floor(withAudio) {
 }
 async function game(site, withSound) {
   const page = await context.newPage();
-  await page.goto(site.base);
-  await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.firstPictureMs !== null);
-  await page.click('#begin');  // the player's gesture: sound may start
-  await page.keyboard.press('Space');
-  await page.keyboard.press('Space');
-  for (let i = 0; i < 3; ++i) await page.keyboard.press('6');  // riding
-  if (!withSound) await page.click('#mute');
+  await startRiding(page, site.base, withSound);
   const share = await measure(page);
   await page.close();
   return share;
 }
 
 const load = () => loadavg().map((v) => v.toFixed(1)).join(' ');
-const fmt = ({ total, parts, browserTotal }) => `${total.toFixed(2)} % (` + Object.entries(parts)
-  .filter(([, v]) => v >= 0.1).sort((a, b) => b[1] - a[1]).map(([name, v]) => `${name} ${v.toFixed(1)}`).join(', ') +
-  `; whole browser ${browserTotal.toFixed(2)} %)`;
-const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const ratios = (pairs) => pairs.map(([page, floor]) => page / floor);
-// How far the pooled ratio could move with other rounds like these: the
-// middle 95 % of the pooled ratios of 10,000 resamplings of the rounds (a
-// fixed seed, so the same figures give the same interval).
-const pooled = (pairs) => pairs.reduce((sum, [page]) => sum + page, 0) / pairs.reduce((sum, [, floor]) => sum + floor, 0);
-const pooledInterval = (pairs) => {
-  let seed = 12345;
-  const pick = () => {
-    seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
-    return pairs[(seed >>> 8) % pairs.length];
-  };
-  const ratios = [];
-  for (let i = 0; i < 10000; ++i) ratios.push(pooled(pairs.map(pick)));
-  ratios.sort((a, b) => a - b);
-  return `${ratios[250].toFixed(2)}-${ratios[9749].toFixed(2)}`;
-};
 console.log(`renderer CPU, ${seconds} s each after ${settleMs / 1000} s settling, one browser run (share of a core); load ${load()}`);
 const mutedAll = siteNames.map(() => []), soundAll = siteNames.map(() => []);
 // Each round's (page, floor) figures, for the ratio pooled over all rounds:

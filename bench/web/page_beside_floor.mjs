@@ -1,7 +1,7 @@
 // The page's renderer CPU against the floor's with both running at once, in
 // two tabs of one browser, so that each round's pair shares the machine's
 // state. Tab after tab (page_vs_floor.mjs), the floor alone moves by up to
-// twice from one tab to the next on this machine (0.5-1.7 % of a core),
+// three times from one tab to the next on this machine (0.5-1.7 % of a core),
 // which buries a 20 % difference under rounds of noise; side by side, both
 // tabs see the same stretch.
 // The floor is served as 127.0.0.1 and the game as localhost, two sites, so
@@ -13,7 +13,8 @@ import { loadavg } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serveSite, launchBrowser } from '../../tests/hosts/web/page_driver.mjs';
-import { startRiding, shares, readThreads, fmt, median, ratios, pooled, pooledInterval } from './rounds.mjs';
+import { threadTicks as readThreads } from './process_threads.mjs';
+import { startRiding, shares, fmt, median, ratios, pooled, pooledInterval } from './rounds.mjs';
 
 const seconds = Number(process.argv[2]) || 20;
 const rounds = Number(process.argv[3]) || 5;

@@ -13,7 +13,8 @@ import { loadavg } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serveSite, launchBrowser } from '../../tests/hosts/web/page_driver.mjs';
-import { startRiding, shares, readThreads as threads, fmt, median, ratios, pooled, pooledInterval } from './rounds.mjs';
+import { threadTicks as threads } from './process_threads.mjs';
+import { startRiding, shares, fmt, median, ratios, pooled, pooledInterval } from './rounds.mjs';
 
 const seconds = Number(process.argv[2]) || 10;
 const rounds = Number(process.argv[3]) || 3;

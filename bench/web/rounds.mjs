@@ -1,7 +1,6 @@
 // What the measuring scripts that set the page against the floor share: the
-// game started riding in a tab, a renderer's CPU over a stretch (from its
-// threads in /proc), and the ratio pooled over rounds with its interval.
-import { threadTicks } from './process_threads.mjs';
+// game started riding in a tab, a renderer's CPU over a stretch by thread,
+// and the ratio pooled over rounds with its interval.
 
 // The page riding: the player's gesture (sound may start), the title, the
 // throttle up three notches; muted unless asked for sound.
@@ -16,7 +15,7 @@ export async function startRiding(page, url, withSound) {
 }
 
 // A process's CPU by thread name, as shares of a core over `seconds`, from
-// two readings of threadTicks.
+// two readings of process_threads.mjs's threadTicks.
 export function shares(before, after, seconds) {
   const parts = {};
   let total = 0;
@@ -26,7 +25,6 @@ export function shares(before, after, seconds) {
   }
   return { total, parts };
 }
-export const readThreads = threadTicks;
 
 export const fmt = ({ total, parts, browserTotal }) => `${total.toFixed(2)} % (` + Object.entries(parts)
   .filter(([, v]) => v >= 0.1).sort((a, b) => b[1] - a[1]).map(([name, v]) => `${name} ${v.toFixed(1)}`).join(', ') +

@@ -6,22 +6,25 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run test build game setup clean web deb
 
+# Each target installs only what it needs (scripts/setup.sh names the groups).
 setup:
-	@bash scripts/setup.sh
+	@bash scripts/setup.sh play test web deb
 
 build: setup
 	cmake --preset release
 	cmake --build build -j $(JOBS)
 
 # Only the program, optimised, in build-play: no tests, no benchmarks.
-game: setup
+game:
+	@bash scripts/setup.sh play
 	cmake --preset play
 	cmake --build --preset play -j $(JOBS)
 
 run: game
 	./build-play/app/ramp-rider $(ARGS)
 
-web: setup
+web:
+	@bash scripts/setup.sh web
 	JOBS=$(JOBS) bash scripts/build_web.sh
 
 # The slow real-time test (a whole demo game in the terminal) runs in .ci/run.
@@ -32,7 +35,8 @@ test: build web
 
 # Built with all of Debian's hardening flags, as Debian's own packages are.
 deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
-deb: setup
+deb:
+	@bash scripts/setup.sh play deb
 	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
 	cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRR_BENCH=OFF -DBUILD_TESTING=OFF

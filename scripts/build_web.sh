@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build-web}"
 jobs="${JOBS:-$(nproc)}"
 if ! command -v emcmake >/dev/null; then
-  echo "ramp-rider: emscripten is not installed (bash scripts/setup.sh installs it)" >&2
+  echo "ramp-rider: emscripten is not installed (bash scripts/setup.sh web installs it)" >&2
   exit 77
 fi
 # Debian's emscripten wants the system Python and the Debian node modules.

@@ -1,20 +1,38 @@
 #!/usr/bin/env bash
-# Installs what building, playing and testing RAMP-RIDER needs on Debian,
-# asking apt only for the packages that are missing (with sudo when not root).
+# Installs what one kind of work on RAMP-RIDER needs on Debian, asking apt only
+# for the packages that are missing (with sudo when not root). This is the one
+# package list; each make target names its groups.
+# Usage: scripts/setup.sh GROUP...   (play, web, deb, test, windows, arm64, ci)
 set -euo pipefail
-packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev libwayland-dev libtomlplusplus-dev
-          libgif-dev ffmpeg xvfb xauth xdotool tmux python3 emscripten chromium
-          dpkg-dev fakeroot lintian desktop-file-utils appstream man-db
-          retroarch-dev retroarch
-          weston pulseaudio pulseaudio-utils)
+declare -A groups=(
+  # Building the game and playing it in a window or a terminal.
+  [play]="g++ cmake make pkg-config libpng-dev libsdl2-dev libwayland-dev libtomlplusplus-dev libgif-dev"
+  # The page and the node build.
+  [web]="g++ cmake make pkg-config emscripten python3 libpng-dev libtomlplusplus-dev"
+  # The Debian package and its checks.
+  [deb]="dpkg-dev fakeroot lintian desktop-file-utils appstream man-db"
+  # Everything the tests start for real.
+  [test]="libgtest-dev libgmock-dev libbenchmark-dev ffmpeg xvfb xauth xdotool tmux python3 chromium
+          retroarch-dev retroarch weston pulseaudio pulseaudio-utils"
+  # CI's sanitizer and fuzz builds.
+  [ci]="clang libclang-rt-14-dev"
+)
+[ $# -gt 0 ] || set -- play
+packages=()
+for g in "$@"; do
+  g="${g#--}"
+  [ -n "${groups[$g]+set}" ] || { echo "scripts/setup.sh: no group '$g' (play, web, deb, test, ci)" >&2; exit 2; }
+  read -r -a list <<<"${groups[$g]}"
+  packages+=("${list[@]}")
+done
 # The page tests install their npm packages with npm (most machines have it with node).
-command -v npm >/dev/null || packages+=(npm)
-[ "${1:-}" = "--ci" ] && packages+=(clang libclang-rt-14-dev)
+for g in "$@"; do [ "${g#--}" = test ] && ! command -v npm >/dev/null && packages+=(nodejs npm); done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo

@@ -17,7 +17,7 @@ let site, browser;
 
 before(async () => {
   assert.ok(native && renderSchedule && scenarios, 'RR_NATIVE, RR_RENDER_SCHEDULE and RR_SCENARIOS must be set (ctest sets them)');
-  assert.ok(existsSync(chromiumPath), `${chromiumPath} is missing (bash scripts/setup.sh installs Debian's chromium)`);
+  assert.ok(existsSync(chromiumPath), `${chromiumPath} is missing (bash scripts/setup.sh test installs Debian's chromium)`);
   site = await serveSite();
   browser = await launchBrowser(['--autoplay-policy=no-user-gesture-required']);
 });

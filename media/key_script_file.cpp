@@ -1,10 +1,12 @@
 #include "media/key_script_file.h"
 
 #include <fcntl.h>
-#include <unistd.h>
+#include <unistd.h>  // read
 
 #include <cerrno>
 #include <cstring>
+
+#include "sys/files.h"
 
 namespace rr {
 namespace {
@@ -31,14 +33,14 @@ std::string readScriptFile(const std::string& path, std::string& contents) {
   int fd = STDIN_FILENO;
   if (path == "-") {
     // A closed standard input would read as an empty script and play nothing.
-    if (::fcntl(fd, F_GETFD) == -1) return name + " is closed";
+    if (!sys::isOpen(fd)) return name + " is closed";
   } else {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = sys::openFile(path, O_RDONLY);
     if (fd < 0) return name + ": " + std::strerror(errno);
   }
   std::string data;
   const int error = readAll(fd, data);
-  if (fd != STDIN_FILENO) ::close(fd);
+  if (fd != STDIN_FILENO) sys::closeFile(fd);
   if (error != 0) return name + ": " + std::strerror(error);
   if (std::string limit = checkScriptLimits(name, data); !limit.empty()) return limit;
   contents = std::move(data);

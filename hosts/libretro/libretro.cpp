@@ -17,6 +17,7 @@
 #include "hosts/libretro/pad_input.h"
 #include "hosts/libretro/save_state.h"
 #include "machine/monitor_colours.h"
+#include "sys/files.h"
 
 namespace rr {
 namespace {
@@ -126,7 +127,7 @@ PadButtons padButtons() {
 }
 
 std::uint32_t hashOfFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(sys::pathOf(path), std::ios::binary);
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   return fnv1a(bytes);
 }

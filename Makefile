@@ -2,9 +2,10 @@
 # make test  - install what is missing, build, and run every test
 # make web   - build the page (build-web/site) and the node build (build-web/node)
 # make deb   - install what is missing and build the Debian package in build-deb/
+# make windows - install what is missing and cross-build the Windows zip in build-windows/
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build game setup clean web deb
+.PHONY: run test build game setup clean web deb windows
 
 # Each target installs only what it needs (scripts/setup.sh names the groups).
 setup:
@@ -30,7 +31,7 @@ web:
 # The slow real-time test (a whole demo game in the terminal) runs in .ci/run.
 # The sound checked at a real server's sink (label sound) runs alone, the
 # other tests waiting meanwhile, so that their load does not stall it.
-test: build web
+test: build web windows
 	ctest --preset release -j $(JOBS) -LE slow
 
 # Built with all of Debian's hardening flags, as Debian's own packages are.
@@ -44,5 +45,11 @@ deb:
 	cd build-deb && cpack
 	lintian --fail-on error,warning build-deb/ramp-rider_*.deb
 
+# The libraries it builds from Debian's sources stay in build-windows/deps
+# (scripts/build_windows.sh); the tests run the zip under wine.
+windows:
+	@bash scripts/setup.sh windows
+	JOBS=$(JOBS) bash scripts/build_windows.sh
+
 clean:
-	rm -rf build build-play build-sanitize build-fuzz build-web build-deb
+	rm -rf build build-play build-sanitize build-fuzz build-web build-deb build-windows

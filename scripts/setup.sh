@@ -14,6 +14,9 @@ declare -A groups=(
   # Everything the tests start for real.
   [test]="libgtest-dev libgmock-dev libbenchmark-dev ffmpeg xvfb xauth xdotool tmux python3 chromium
           retroarch-dev retroarch weston pulseaudio pulseaudio-utils"
+  # The Windows zip, cross-built with MinGW-w64 from Debian's sources
+  # (dpkg-dev unpacks them), and wine to test it.
+  [windows]="cmake make mingw-w64 dpkg-dev libtomlplusplus-dev retroarch-dev wine wine64"
   # CI's sanitizer and fuzz builds.
   [ci]="clang libclang-rt-14-dev"
 )

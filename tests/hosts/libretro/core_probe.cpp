@@ -27,6 +27,9 @@ int main(int argc, char** argv) {
     std::printf("sound %zu %016llx stereo-equal %d\n", core.sound.size(), static_cast<unsigned long long>(sound),
                 core.stereoEqual ? 1 : 0);
     core.unload();
+    // As every frontend does: the core's thread ends here, not in the
+    // process's exit (where Windows has ended it already and a join waits forever).
+    core.deinit();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "core_probe: %s\n", e.what());
     return 1;

@@ -71,6 +71,7 @@ Frontend::Frontend() {
   bind(library, loadGame, "retro_load_game");
   bind(library, unloadGame, "retro_unload_game");
   bind(library, runFrame, "retro_run");
+  bind(library, deinit, "retro_deinit");
   bind(library, reset, "retro_reset");
   bind(library, stateSize, "retro_serialize_size");
   bind(library, serialize, "retro_serialize");

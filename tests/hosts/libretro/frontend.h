@@ -44,6 +44,7 @@ class Frontend {
   bool (*loadGame)(const retro_game_info*);
   void (*unloadGame)();
   void (*runFrame)();
+  void (*deinit)();
   void (*reset)();
   size_t (*stateSize)();
   bool (*serialize)(void*, size_t);

@@ -31,7 +31,7 @@ class RealClock : public Clock {
   double wallNow() override { return pacer_.wallUnits(); }
   double scheduleNow() override { return paced() - offset_; }
   double pace() override { return timeline_.paused() ? 0 : timeline_.speed(); }
-  void waitUntil(double deadline) override;
+  void waitUntil(double deadline) override { waitTo(deadline, false); }
   void waitForInput() override;
   void wake() override { pacer_.wake(); }
 
@@ -64,8 +64,11 @@ class RealClock : public Clock {
   void timelineChanged();
 
  private:
-  // Sleeps until the wall clock reaches game time `target` or input wakes it;
-  // answers whether it woke early.
+  // Waits until game time `deadline`; only the break ends it sooner, or with
+  // `untilInput` any key (the game waits for input).
+  void waitTo(double deadline, bool untilInput);
+  // Sleeps until the wall clock reaches game time `target`, the break or, with
+  // `untilInput`, a key; answers whether it woke early.
   bool sleepUntil(std::int64_t target, bool untilInput);
   void deliverDue();
   // The game's time has reached the restart's: from here the wall clock paces it.

@@ -101,6 +101,13 @@ void RealClock::waitForInput() {
     waitTo(static_cast<double>(*next), true);
     return;
   }
+  // A replay with no key left ends here, as on the virtual clock, even
+  // before a stop line still to come.
+  if (endWhenSpent_) {
+    caughtUp();
+    beforeWait();
+    throw RunStopped{RunStopped::Why::noKeysLeft};
+  }
   // No key left before the stop line: wait for it (or for the player's break).
   if (const auto stopAt = feed_.stopAt()) {
     waitTo(static_cast<double>(*stopAt) + 1, true);
@@ -108,7 +115,6 @@ void RealClock::waitForInput() {
   }
   caughtUp();
   beforeWait();
-  if (endWhenSpent_) throw RunStopped{RunStopped::Why::noKeysLeft};
   sleepUntil(INT64_MAX / 2, true);
   now_ = std::max(now_.load(), static_cast<std::int64_t>(std::floor(paced() - offset_)));
 }

@@ -40,7 +40,8 @@ class RealClock : public Clock {
   // headless one: every wait that would take the game's time past it throws
   // RunStopped{timeLimit}. With `endWhenSpent` (a replay), a wait for a key
   // after the last one ends the run too, as on the virtual clock
-  // (RunStopped{noKeysLeft}). Set before the game starts.
+  // (RunStopped{noKeysLeft}), also before a stop line still to come. Set
+  // before the game starts.
   void setScript(KeyFeed script, bool endWhenSpent = false) {
     feed_ = std::move(script);
     endWhenSpent_ = endWhenSpent;

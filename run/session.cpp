@@ -142,6 +142,15 @@ std::optional<std::int64_t> Session::seek(int direction) {
   return to;
 }
 
+bool Session::restart() {
+  if (!realClock_) return false;
+  std::lock_guard lock(inputMutex_);
+  if (phase_ != Phase::playing) return false;
+  seekTo_ = 0;
+  realClock_->timelineChanged();
+  return true;
+}
+
 void Session::holdReport() {
   phase_ = Phase::holding;
   host_.reportHeld(kHint);
@@ -158,7 +167,7 @@ void Session::saveOutputs() {
       writeStraightTrace();
     } else {
       trace_->write("end " + outcome_.describe());
-      if (&traceKept_ != &traceFile_->stream()) traceFile_->stream() << traceKept_.view();
+      if (&traceKept_ != &traceFile_->stream()) traceFile_->stream() << traceKept_.str();
     }
     if (const std::string error = traceFile_->commit(); !error.empty()) failed(error);
   }

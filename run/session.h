@@ -82,11 +82,19 @@ class Session {
   // the game time it jumps to (none on a virtual clock). From any thread.
   std::optional<std::int64_t> seek(int direction);
   static constexpr std::int64_t kSeekUnits = 5826;  // 10 s, to the unit
+  // Plays the run again from its start on a fresh machine, as a seek to 0
+  // does, for a host whose pacer has put its wall clock back to the start
+  // (the libretro core loading a save state: its frames then play the run
+  // to the state's). From the host's thread while the game waits; answers
+  // false, doing nothing, once the game is over or holds its report.
+  bool restart();
   // One more watcher of the run's pictures and sound, beside the host; add
   // before play().
   void addObserver(RunObserver& observer) { observers_.push_back(&observer); }
-  // The clock an audio device follows; valid after open().
-  Clock& scheduleClock() { return *clock_; }
+  // The game's time as a sound device follows it; after open(), in real time.
+  TimeMap& timeMap() { return *realClock_; }
+  // Where the speaker's schedule stands (tone units); after open().
+  double gameTime() const { return clock_->now(); }
 
   const Outcome& outcome() const { return outcome_; }
 

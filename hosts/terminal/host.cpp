@@ -9,10 +9,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sys/stop_signals.h"
+#include "present/game_thread.h"
 #include "present/realtime_host.h"
 #include "run/session.h"
 #include "hosts/terminal/cell_grid.h"
@@ -116,7 +116,7 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
     return 2;
   }
   terminal::installCrashHandlers();
-  sound_ = std::make_unique<TerminalSound>(session_.scheduleClock(), options_.show.mute, std::cerr);
+  sound_ = std::make_unique<TerminalSound>(session_.timeMap(), options_.show.mute, std::cerr);
   updateSound();  // silent away from the game's own speed
   if (!terminal::enterRaw()) {
     std::cerr << "ramp-rider: cannot switch the terminal to raw input\n";
@@ -124,7 +124,8 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
   }
   size_ = size;
   resize();
-  std::thread thread([&] { session_.play(game); });
+  GameThread thread;
+  thread.start([&] { session_.play(game); });
 
   while (!runIsOver()) {
     const terminal::Ready ready = terminal::waitReady(wake_[0], signals_, timeoutMs());
@@ -149,7 +150,7 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
       dispatch(events_);
     }
   }
-  thread.join();
+  thread.finish();
   sound_.reset();
   terminal::restore();
   std::cerr << deferredErrors_;
@@ -226,7 +227,10 @@ void TerminalHost::drawControlsLine() {
 }
 
 void TerminalHost::updateSound() {
-  if (sound_) sound_->pause(!session_.controls().soundOn());
+  if (!sound_) return;
+  std::ostringstream said;
+  sound_->pause(!session_.controls().soundOn(), said);
+  deferredErrors_ += said.str();
 }
 
 int TerminalHost::lineRow() const {
@@ -263,7 +267,9 @@ void TerminalHost::handleSignals() {
       resize();
     } else if (signal == SIGTSTP) {
       suspended_ = true;
-      sound_->pause(true);
+      std::ostringstream said;
+      sound_->pause(true, said);
+      deferredErrors_ += said.str();
       terminal::suspend();
       updateSound();
       // Also when the stop did not happen (a process group without a shell

@@ -65,7 +65,7 @@ void watch(Watched& run, const RunOptions& options, const std::vector<Seek>& see
   Session session(options, run.host);
   for (const Seek& seek : seeks)
     run.host.pacer_.actions_.push_back({seek.seconds, [&run, seek](Session& s) {
-      auto from = static_cast<std::int64_t>(s.scheduleClock().now());
+      auto from = static_cast<std::int64_t>(s.gameTime());
       run.shownBefore.push_back(run.host.shown.size());
       for (int direction : seek.directions) {
         s.controls().key({direction < 0 ? "left" : "right", Key::scan(direction < 0 ? pcScan::left : pcScan::right)});

@@ -10,10 +10,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sys/stop_signals.h"
+#include "present/game_thread.h"
 #include "present/realtime_host.h"
 #include "run/session.h"
 #include "hosts/terminal/cell_grid.h"
@@ -122,7 +122,7 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
     return 2;
   }
   terminal::installCrashHandlers();
-  sound_ = std::make_unique<TerminalSound>(session_.scheduleClock(), options_.show.mute, std::cerr);
+  sound_ = std::make_unique<TerminalSound>(session_.timeMap(), options_.show.mute, std::cerr);
   updateSound();  // silent away from the game's own speed
   if (!terminal::enterRaw()) {
     std::cerr << "ramp-rider: cannot switch the terminal to raw input\n";
@@ -130,7 +130,8 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
   }
   size_ = size;
   resize();
-  std::thread thread([&] { session_.play(game); });
+  GameThread thread;
+  thread.start([&] { session_.play(game); });
 
   while (!runIsOver()) {
     const terminal::Ready ready = terminal::waitReady(wake_[0], signals_, timeoutMs());
@@ -157,7 +158,7 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
     }
   }
   swallowBurst();
-  thread.join();
+  thread.finish();
   sound_.reset();
   terminal::restore();
   std::cerr << deferredErrors_;
@@ -243,7 +244,10 @@ void TerminalHost::expireSaid() {
 }
 
 void TerminalHost::updateSound() {
-  if (sound_) sound_->pause(!session_.controls().soundOn());
+  if (!sound_) return;
+  std::ostringstream said;
+  sound_->pause(!session_.controls().soundOn(), said);
+  deferredErrors_ += said.str();
 }
 
 int TerminalHost::lineRow() const {
@@ -280,7 +284,9 @@ void TerminalHost::handleSignals() {
       resize();
     } else if (signal == SIGTSTP) {
       suspended_ = true;
-      sound_->pause(true);
+      std::ostringstream said;
+      sound_->pause(true, said);
+      deferredErrors_ += said.str();
       terminal::suspend();
       updateSound();
       // Also when the stop did not happen (a process group without a shell

@@ -23,8 +23,9 @@ class Clock {
   // The measured time, in tone units since the start (the trace of a real-time
   // run shows it); on a virtual clock the same as now().
   virtual double wallNow() { return now(); }
-  // Sleeps until the deadline; may return earlier when input arrives, so the
-  // caller re-checks its condition. May throw RunStopped.
+  // Sleeps until the deadline; may return earlier for the break, so the
+  // caller re-checks its condition. Other keys never end it nor move its
+  // time: the game's pace never depends on input. May throw RunStopped.
   virtual void waitUntil(double deadline) = 0;
   // The game has nothing to do until a key arrives (the title waits). Returns
   // when a key may be waiting. May throw RunStopped.

@@ -1,6 +1,7 @@
 #include "hosts/libretro/core_run.h"
 
 #include <algorithm>
+#include <exception>
 #include <sstream>
 
 #include "run/game_entry.h"
@@ -34,7 +35,13 @@ std::unique_ptr<CoreRun> CoreRun::start(const Start& start, GameThread& thread, 
   CoreRun& self = *run;
   self.playing_ = true;
   self.thread_.start([&self] {
-    self.session_.play(gameFor(self.demo_));
+    // No exception leaves the game's thread: the run ends, and the core says why.
+    try {
+      self.session_.play(gameFor(self.demo_));
+    } catch (const std::exception& failure) {
+      self.failure_ = failure.what();
+      self.ended_ = true;
+    }
     self.takePicture();  // the last picture, with its report
     self.pacer_.ended();
   });

@@ -54,6 +54,8 @@ class CoreRun : private Host, private ToneSink {
   // wait at the whole unit before it), and the lag keeps every tone whole.
   void lastFrameSound(std::span<float, kSamplesPerFrame> out);
   bool ended() const { return ended_; }
+  // Why the game's thread failed ("" when it did not), once it has ended.
+  const std::string& failure() const { return failure_; }
 
  private:
   CoreRun(const RunOptions& options, GameThread& thread);
@@ -84,6 +86,7 @@ class CoreRun : private Host, private ToneSink {
   std::uint64_t generation_ = 0;
   ToneRenderer tones_;
   bool ended_ = false;
+  std::string failure_;
 };
 
 }  // namespace rr

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -69,9 +70,10 @@ class TerminalHost : public RealtimeHost {
   void redraw();
   void resize();
   void reenter();
-  // What the controls say under the picture: the held report's hint or
-  // the pause line.
+  // What the controls say under the picture: the held report's hint, a
+  // line they said for a while, or the pause line.
   void drawControlsLine();
+  void expireSaid();
   // A line of text centred under the picture, or over its last row when
   // the terminal has no row to spare; clearLine takes it away.
   void drawLine(const std::string& text);
@@ -95,6 +97,8 @@ class TerminalHost : public RealtimeHost {
   std::string deferredErrors_;  // what was said while the game's screen was up
   bool hinted_ = false;
   std::string line_;  // the line under the picture now
+  std::string said_;  // the controls' last said line, shown until saidUntil_
+  Steady::time_point saidUntil_;
   bool suspended_ = false;  // stopped or in the background: the shell has the terminal
 
   terminal::Size size_;
@@ -141,6 +145,7 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
         drawControlsLine();
       }
     }
+    expireSaid();
     if (ready.input) {
       readKeys();
     } else if (decoder_.pending() && Steady::now() >= sequenceDeadline_) {
@@ -157,8 +162,10 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
 }
 
 int TerminalHost::timeoutMs() const {
-  if (!decoder_.pending()) return -1;
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(sequenceDeadline_ - Steady::now()).count();
+  if (!decoder_.pending() && said_.empty()) return -1;
+  Steady::time_point deadline = decoder_.pending() ? sequenceDeadline_ : saidUntil_;
+  if (!said_.empty()) deadline = std::min(deadline, saidUntil_);
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Steady::now()).count();
   return left < 0 ? 0 : static_cast<int>(left);
 }
 
@@ -217,12 +224,18 @@ void TerminalHost::reenter() {
 }
 
 void TerminalHost::drawControlsLine() {
-  const std::string line = hinted_ ? Session::kHint : session_.controls().pausedLine();
+  const std::string line = hinted_ ? Session::kHint : !said_.empty() ? said_ : session_.controls().pausedLine();
   if (line == line_) return;
   // The old line away first, then the new one.
   if (!line_.empty()) clearLine();
   line_ = line;
   if (!line_.empty()) drawLine(line_);
+}
+
+void TerminalHost::expireSaid() {
+  if (said_.empty() || Steady::now() < saidUntil_) return;
+  said_.clear();
+  drawControlsLine();
 }
 
 void TerminalHost::updateSound() {
@@ -295,9 +308,13 @@ void TerminalHost::readKeys() {
 void TerminalHost::dispatch(const std::vector<Key>& events) {
   // A terminal has no full screen nor screenshots of its own: those actions do nothing here.
   for (const Key& event : events) {
-    if (!session_.controls().typed(event).changed) continue;
-    updateSound();
-    drawControlsLine();
+    const Handled handled = session_.controls().typed(event);
+    if (!handled.said.empty()) {
+      said_ = handled.said;
+      saidUntil_ = Steady::now() + std::chrono::milliseconds(kSaidLineMs);
+    }
+    if (handled.changed) updateSound();
+    if (handled.changed || !handled.said.empty()) drawControlsLine();
   }
 }
 

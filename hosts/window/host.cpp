@@ -51,7 +51,6 @@ constexpr int kSdlWaitMs = 250;
 // Three break presses within this time leave the program at once.
 constexpr Uint64 kBreakBurstMs = 1000;
 // How long a notice (a screenshot saved, the sound off) stays over the picture.
-constexpr Uint64 kNoticeMs = 2500;
 
 // SDL's video start-up: the libraries it tries write their own complaints to
 // standard error; the game reports what SDL answers, once, in its own words.
@@ -400,7 +399,7 @@ void WindowHost::saveScreenshot() {
 
 void WindowHost::notify(const std::string& text) {
   display_.setBriefLine(text);
-  noticeUntil_ = SDL_GetTicks64() + kNoticeMs;
+  noticeUntil_ = SDL_GetTicks64() + kSaidLineMs;
   dirty_ = true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -92,6 +94,7 @@ bool Frontend::environment(unsigned command, void* data) {
       f.keyboard_ = static_cast<const retro_keyboard_callback*>(data)->callback;
       return true;
     case RETRO_ENVIRONMENT_SHUTDOWN: f.shutdownAsked = true; return true;
+    case RETRO_ENVIRONMENT_GET_LOG_INTERFACE: static_cast<retro_log_callback*>(data)->log = logLine; return true;
     case RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME:
     case RETRO_ENVIRONMENT_SET_VARIABLES:
     case RETRO_ENVIRONMENT_SET_SERIALIZATION_QUIRKS: return true;
@@ -126,6 +129,15 @@ std::int16_t Frontend::input(unsigned port, unsigned device, unsigned, unsigned 
   return port == 0 && device == RETRO_DEVICE_JOYPAD && id < 16 && (self->buttons_ >> id & 1);
 }
 
+void Frontend::logLine(retro_log_level, const char* format, ...) {
+  char line[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  self->log.emplace_back(line);
+}
+
 bool Frontend::load(const char* content, bool demoOn, const std::string& monitorName) {
   demo = demoOn ? "enabled" : "disabled";
   monitor = monitorName;
@@ -135,6 +147,7 @@ bool Frontend::load(const char* content, bool demoOn, const std::string& monitor
   duplicates = 0;
   stereoEqual = true;
   shutdownAsked = false;
+  log.clear();
   retro_game_info info{content, nullptr, 0, nullptr};
   const bool loaded = loadGame(content ? &info : nullptr);
   avInfo(&av);

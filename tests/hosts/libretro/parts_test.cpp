@@ -110,5 +110,34 @@ TEST(SaveStateFormat, ARunTooLongForAStateSaysSo) {
   EXPECT_NE(encodeState(state, bytes).find("too many keys"), std::string::npos);
 }
 
+// Loading plays every frame again: a state may claim no more frames than the
+// longest run (a headless run's time limit), checked before anything runs.
+TEST(SaveStateFormat, FramesAreBoundedByTheLongestRun) {
+  EXPECT_EQ(kMaxStateFrames, 215976u);  // 2 097 152 tone units, rounded up to a frame
+  struct Case {
+    std::uint64_t frames;
+    bool loads;
+  };
+  for (const Case c : {Case{kMaxStateFrames, true}, Case{kMaxStateFrames + 1, false}, Case{1'000'000'000'000, false}}) {
+    SaveState state;
+    state.frames = c.frames;
+    std::vector<std::uint8_t> bytes(kStateBytes);
+    const std::string made = encodeState(state, bytes);
+    EXPECT_EQ(made.empty(), c.loads) << c.frames << ": " << made;
+    if (!c.loads) {
+      EXPECT_NE(made.find("more than a state may hold"), std::string::npos) << made;
+      // The same state written by hand, in the documented layout.
+      ASSERT_EQ(encodeState(SaveState{}, bytes), "");
+      for (int i = 0; i < 8; ++i) bytes[12 + i] = static_cast<std::uint8_t>(c.frames >> (8 * i));
+    }
+    SaveState read;
+    const std::string error = decodeState(bytes, read);
+    EXPECT_EQ(error.empty(), c.loads) << c.frames;
+    if (!c.loads) {
+      EXPECT_NE(error.find(std::to_string(c.frames) + " frames, more than a state may hold"), std::string::npos) << error;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rr

@@ -52,10 +52,14 @@ deb:
 	@bash scripts/setup.sh play deb
 	$(call debian_package,build-deb,$$(dpkg --print-architecture))
 
-# The core and its digest program for the tests come with the package.
+# The package, and the core with its description in build-arm64/libretro/ to
+# copy to a RetroArch of another system (a handheld's): stripped, as packaged.
 arm64:
 	@bash scripts/setup.sh arm64 deb
 	$(call debian_package,build-arm64,arm64,--toolchain cmake/toolchains/aarch64-linux-gnu.cmake)
+	mkdir -p build-arm64/libretro
+	aarch64-linux-gnu-strip --strip-unneeded -o build-arm64/libretro/ramp_rider_libretro.so build-arm64/hosts/libretro/ramp_rider_libretro.so
+	cp build-arm64/hosts/libretro/ramp_rider_libretro.info build-arm64/libretro/
 
 clean:
 	rm -rf build build-play build-sanitize build-fuzz build-web build-deb build-arm64

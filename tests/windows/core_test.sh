@@ -1,25 +1,23 @@
 #!/usr/bin/env bash
 # The zip's libretro core (libretro/ramp_rider_libretro.dll, beside its
-# .info) under wine, through the tests' frontend built for Windows, gives the
-# same pictures and samples over the demo's first 20 seconds as the Linux
-# core through the same frontend built for Linux.
-# Usage: core_test.sh ZIP WINDOWS_PROBE LINUX_PROBE LINUX_CORE WINE_PREFIX
+# .info) under wine, through the tests' digest frontend built for Windows,
+# gives the Linux core's pictures and samples, frame for frame, over whole
+# games (tests/hosts/libretro/core_digest.cpp).
+# Usage: core_test.sh ZIP WINDOWS_DIGEST LINUX_DIGEST WINE_PREFIX
 set -u
-zip=$1 windowsProbe=$2 linuxProbe=$3 linuxCore=$4 prefix=$5
+zip=$1 windowsDigest=$2 linuxDigest=$3 prefix=$4
 . "$(dirname "$0")/unzip.sh"
-[ -f "$windowsProbe" ] || { echo "SKIP: $windowsProbe is missing (make windows)"; exit 77; }
+[ -f "$windowsDigest" ] || { echo "SKIP: $windowsDigest is missing (make windows)"; exit 77; }
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 [ -f "$folder/libretro/ramp_rider_libretro.info" ] || fail "the zip has no libretro/ramp_rider_libretro.info"
-frames=1200
-"$linuxProbe" "$linuxCore" $frames >"$unzipped/linux.txt" || fail "the Linux core did not run"
-wine "$windowsProbe" "$folder/libretro/ramp_rider_libretro.dll" $frames | tr -d '\r' >"$unzipped/windows.txt" ||
+"$linuxDigest" >"$unzipped/linux.txt" || fail "the Linux core did not run"
+wine "$windowsDigest" "$folder/libretro/ramp_rider_libretro.dll" | tr -d '\r' >"$unzipped/windows.txt" ||
   fail "the Windows core did not run under wine"
-wineserver -k 2>/dev/null
-[ "$(wc -l <"$unzipped/linux.txt")" -eq $((frames + 1)) ] || fail "the Linux core gave $(wc -l <"$unzipped/linux.txt") lines"
+grep -q "^demo end" "$unzipped/linux.txt" || fail "the Linux digest has no demo"
 cmp -s "$unzipped/linux.txt" "$unzipped/windows.txt" || {
   fail "the Windows core gives other pictures or samples"
   diff "$unzipped/linux.txt" "$unzipped/windows.txt" | head -n 6
 }
-[ "$failures" -eq 0 ] && echo "the Windows core: $frames frames and $(tail -n 1 "$unzipped/linux.txt") as on Linux"
+[ "$failures" -eq 0 ] && echo "the Windows core: $(wc -l <"$unzipped/linux.txt") lines as the Linux core's"
 [ "$failures" -eq 0 ]

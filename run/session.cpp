@@ -236,6 +236,11 @@ void Session::pressBreak() {
   }
 }
 
+double Session::breakBurstLeft() {
+  std::lock_guard lock(inputMutex_);
+  return burst_.openFor(host_.pacer() ? host_.pacer()->wallUnits() * kUnitSeconds : 0);
+}
+
 void Session::close() {
   closed_ = true;
   if (Pacer* pacer = host_.pacer()) pacer->wake();

@@ -65,6 +65,9 @@ class Session {
   bool holding() const { return phase_ == Phase::holding; }
   void close();
   void endBySignal(int signal);
+  // Seconds (wall time) in which a further break would still complete a
+  // burst of three (0: none would).
+  double breakBurstLeft();
   // From the controls. Real time only (nothing on a virtual clock): a paused game's clock stands
   // still, so a recording made across a pause replays exactly; a replay or the
   // demo may run faster or slower (0.5 to 8 times). The game's timing is

@@ -32,12 +32,6 @@ class Clock {
   virtual void waitForInput() = 0;
   // Input arrived: ends a waitUntil or waitForInput early. Thread-safe.
   virtual void wake() {}
-  // Where the tone schedule stands at this moment, between the game's waits
-  // (an audio device follows it); on a virtual clock the same as now().
-  virtual double scheduleNow() { return now(); }
-  // How fast the schedule runs against the wall clock now: 0 while the game
-  // is paused, 2 at double speed.
-  virtual double pace() { return 1; }
   // The keyboard whose keys end waitForInput (set once by the Platform).
   virtual void attach(Keyboard& keyboard) { keyboard_ = &keyboard; }
   // Runs at the start of every wait, on the game's thread: the session shows

@@ -12,10 +12,11 @@
 #include "machine/key_feed.h"
 #include "run/playback_timeline.h"
 #include "run/thread_pacer.h"
+#include "run/time_map.h"
 
 namespace rr {
 
-class RealClock : public Clock {
+class RealClock : public Clock, public TimeMap {
  public:
   // A wait that ends this much later than its deadline was a stall (a
   // suspended process, a debugger): the game's time then resumes from the
@@ -29,8 +30,9 @@ class RealClock : public Clock {
 
   double now() override { return static_cast<double>(now_.load()); }
   double wallNow() override { return pacer_.wallUnits(); }
-  double scheduleNow() override { return paced() - offset_; }
-  double pace() override { return timeline_.paused() ? 0 : timeline_.speed(); }
+  // The mapping the sound follows: the stalls' offset and the pauses.
+  double gameNow() override { return paced() - offset_; }
+  double heldUnits() override { return offset_ + timeline_.pausedUnits(pacer_.wallUnits()); }
   void waitUntil(double deadline) override { waitTo(deadline, false); }
   void waitForInput() override;
   void wake() override { pacer_.wake(); }

@@ -2,7 +2,8 @@
 # Installs what one kind of work on RAMP-RIDER needs on Debian, asking apt only
 # for the packages that are missing (with sudo when not root). This is the one
 # package list; each make target names its groups.
-# Usage: scripts/setup.sh GROUP...   (play, web, deb, test, windows, arm64, ci)
+# Usage: scripts/setup.sh [--list] GROUP...   (play, web, deb, test, windows, arm64, ci)
+# --list prints the groups' packages, one a line, and installs nothing.
 set -euo pipefail
 declare -A groups=(
   # Building the game and playing it in a window or a terminal.
@@ -17,16 +18,24 @@ declare -A groups=(
   # CI's sanitizer and fuzz builds.
   [ci]="clang libclang-rt-14-dev"
 )
+list_only=0
+[ "${1:-}" = --list ] && { list_only=1; shift; }
 [ $# -gt 0 ] || set -- play
 packages=()
 for g in "$@"; do
   g="${g#--}"
   [ -n "${groups[$g]+set}" ] || { echo "scripts/setup.sh: no group '$g' (play, web, deb, test, ci)" >&2; exit 2; }
-  read -r -a list <<<"${groups[$g]}"
+  read -r -d '' -a list <<<"${groups[$g]}" || :  # every line of the group
   packages+=("${list[@]}")
 done
 # The page tests install their npm packages with npm (most machines have it with node).
-for g in "$@"; do [ "${g#--}" = test ] && ! command -v npm >/dev/null && packages+=(nodejs npm); done
+for g in "$@"; do
+  [ "${g#--}" = test ] && { [ $list_only = 1 ] || ! command -v npm >/dev/null; } && packages+=(nodejs npm)
+done
+if [ $list_only = 1 ]; then
+  printf '%s\n' "${packages[@]}" | sort -u
+  exit 0
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

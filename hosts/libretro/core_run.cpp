@@ -75,6 +75,22 @@ void CoreRun::replay(const std::vector<FrameKey>& keys, std::uint64_t frames) {
   if (frames_ >= 1) tones_.render(static_cast<std::int64_t>(frames_ - 1) * kSamplesPerFrame, {});
 }
 
+bool CoreRun::load(const std::vector<FrameKey>& keys, std::uint64_t frames) {
+  // The game waits at the end of the frames run, or it has ended.
+  if (ended_ || session_.holding()) return false;
+  pacer_.restart();
+  frames_ = 0;
+  keys_.clear();
+  published_ = nullptr;
+  publishedGeneration_ = 0;
+  generation_ = 0;
+  tones_ = ToneRenderer{};
+  // Wakes the game, whose wait ends its machine; the fresh one waits for frame 0.
+  if (!session_.restart()) return false;
+  replay(keys, frames);
+  return true;
+}
+
 // The game publishes at the start of a wait and draws nothing until the wait
 // ends, so while it waits at the frame's end the raster is the one published.
 void CoreRun::showPicture(const Raster& raster, std::uint64_t generation, double) {

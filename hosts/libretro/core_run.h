@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "hosts/libretro/frame_pacer.h"
-#include "hosts/libretro/game_thread.h"
 #include "media/audio_renderer.h"
+#include "present/game_thread.h"
 #include "run/session.h"
 
 namespace rr {
@@ -42,6 +42,11 @@ class CoreRun : private Host, private ToneSink {
   // Runs to frame `frames` with these keys (each at or after the frames run,
   // in order), as fast as the game goes: a save state rebuilt.
   void replay(const std::vector<FrameKey>& keys, std::uint64_t frames);
+  // Plays this run again from its start, on a fresh machine, to frame
+  // `frames` with these keys (from frame 0 on, in order): a save state
+  // loaded. Answers false, doing nothing, once the game is over or holds
+  // its report (a state then loads into a run started afresh).
+  bool load(const std::vector<FrameKey>& keys, std::uint64_t frames);
 
   bool demo() const { return demo_; }
   std::uint64_t frames() const { return frames_; }

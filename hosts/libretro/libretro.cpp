@@ -47,6 +47,14 @@ struct Core {
 
   std::mutex typedMutex;  // the keyboard callback may come from another thread
   std::vector<Key> typed;
+
+  // The run and its thread end in retro_unload_game and retro_deinit. A
+  // frontend that leaves without them ends the process with its threads:
+  // nothing waits on a thread from a static destructor.
+  ~Core() {
+    (void)run.release();
+    (void)thread.release();
+  }
 };
 
 Core core;
@@ -306,15 +314,19 @@ static bool unserialize(const void* data, size_t size) {
     rr::say(RETRO_LOG_WARN, error);
     return false;
   }
-  rr::CoreRun::Start start = core.start;
-  start.demo = state.demo;
-  core.run.reset();
-  core.run = rr::CoreRun::start(start, *core.thread, error);
-  if (!core.run) {
-    rr::say(RETRO_LOG_ERROR, error);
-    return false;
+  // The same run played again to the state; a run over, or one of the demo
+  // when the state is not (or the other way round), starts afresh.
+  if (!core.run || core.run->demo() != state.demo || !core.run->load(state.keys, state.frames)) {
+    rr::CoreRun::Start start = core.start;
+    start.demo = state.demo;
+    core.run.reset();
+    core.run = rr::CoreRun::start(start, *core.thread, error);
+    if (!core.run) {
+      rr::say(RETRO_LOG_ERROR, error);
+      return false;
+    }
+    core.run->replay(state.keys, state.frames);
   }
-  core.run->replay(state.keys, state.frames);
   core.pad = state.pad;
   core.shownGeneration = 0;
   core.shutDown = false;

@@ -10,10 +10,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sys/stop_signals.h"
+#include "present/game_thread.h"
 #include "present/realtime_host.h"
 #include "run/session.h"
 #include "hosts/terminal/cell_grid.h"
@@ -81,7 +81,9 @@ class TerminalHost : public RealtimeHost {
   int lineRow() const;
   void updateSound();
   void handleSignals();
-  void readKeys();
+  // Answers false when the terminal is gone.
+  bool readKeys();
+  void swallowBurst();
   void dispatch(const std::vector<Key>& events);
   void write(const std::string& bytes) {
     if (!terminal::writeAll(bytes)) session_.close();  // the terminal is gone
@@ -120,7 +122,7 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
     return 2;
   }
   terminal::installCrashHandlers();
-  sound_ = std::make_unique<TerminalSound>(session_.scheduleClock(), options_.show.mute, std::cerr);
+  sound_ = std::make_unique<TerminalSound>(session_.timeMap(), options_.show.mute, std::cerr);
   updateSound();  // silent away from the game's own speed
   if (!terminal::enterRaw()) {
     std::cerr << "ramp-rider: cannot switch the terminal to raw input\n";
@@ -128,7 +130,8 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
   }
   size_ = size;
   resize();
-  std::thread thread([&] { session_.play(game); });
+  GameThread thread;
+  thread.start([&] { session_.play(game); });
 
   while (!runIsOver()) {
     const terminal::Ready ready = terminal::waitReady(wake_[0], signals_, timeoutMs());
@@ -154,7 +157,8 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
       dispatch(events_);
     }
   }
-  thread.join();
+  swallowBurst();
+  thread.finish();
   sound_.reset();
   terminal::restore();
   std::cerr << deferredErrors_;
@@ -183,7 +187,8 @@ void TerminalHost::show(bool everything) {
     appendFrameUpdate(out, previous_, next, placement_, colours_, paletteOf(options_.show.colours));
     previous_ = std::move(next);
   } else if (everything) {
-    out += "\x1b[1;1HPlease make the terminal larger: at least " + sizeText(kMinimumColumns, kMinimumRows) +
+    // Two short lines, each whole in 40 columns (the terminal does not wrap).
+    out += "\x1b[1;1HPlease make the terminal larger:\x1b[2;1Hat least " + sizeText(kMinimumColumns, kMinimumRows) +
            " (now " + sizeText(size_.columns, size_.rows) + ").";
   }
   if (!out.empty()) write(out);
@@ -239,7 +244,10 @@ void TerminalHost::expireSaid() {
 }
 
 void TerminalHost::updateSound() {
-  if (sound_) sound_->pause(!session_.controls().soundOn());
+  if (!sound_) return;
+  std::ostringstream said;
+  sound_->pause(!session_.controls().soundOn(), said);
+  deferredErrors_ += said.str();
 }
 
 int TerminalHost::lineRow() const {
@@ -276,7 +284,9 @@ void TerminalHost::handleSignals() {
       resize();
     } else if (signal == SIGTSTP) {
       suspended_ = true;
-      sound_->pause(true);
+      std::ostringstream said;
+      sound_->pause(true, said);
+      deferredErrors_ += said.str();
       terminal::suspend();
       updateSound();
       // Also when the stop did not happen (a process group without a shell
@@ -291,18 +301,41 @@ void TerminalHost::handleSignals() {
   }
 }
 
-void TerminalHost::readKeys() {
+bool TerminalHost::readKeys() {
   char buffer[4096];
   const long n = terminal::readInput(buffer, sizeof buffer);
-  if (n == -2) return;
+  if (n == -2) return true;
   if (n <= 0) {
     session_.close();  // the terminal is gone
-    return;
+    return false;
   }
   events_.clear();
   decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), events_);
   if (decoder_.pending()) sequenceDeadline_ = Steady::now() + std::chrono::milliseconds(KeyDecoder::kSequenceTimeoutMs);
   dispatch(events_);
+  return true;
+}
+
+// Breaks that ended the run may be the start of a burst of three: the rest
+// of it is still read here, for at most a second, so that no Ctrl+C reaches
+// the shell; its third press leaves at once.
+void TerminalHost::swallowBurst() {
+  const auto until = Steady::now() + std::chrono::duration_cast<Steady::duration>(
+                                         std::chrono::duration<double>(session_.breakBurstLeft()));
+  while (!suspended_ && session_.breakBurstLeft() > 0) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Steady::now()).count();
+    if (left <= 0) return;
+    const terminal::Ready ready = terminal::waitReady(wake_[0], signals_, static_cast<int>(left));
+    if (ready.signal) {
+      handleSignals();
+      return;
+    }
+    if (ready.wake) {
+      char bytes[64];
+      terminal::drain(wake_[0], bytes, sizeof bytes);
+    }
+    if (ready.input && !readKeys()) return;
+  }
 }
 
 void TerminalHost::dispatch(const std::vector<Key>& events) {

@@ -92,16 +92,6 @@ TEST_F(CoreTest, KeyScriptContentPlaysAsHeadlessFrameForFrame) {
   EXPECT_TRUE(std::any_of(native.begin(), native.end(), [](std::int16_t s) { return s != 0; }));
 }
 
-// The player's pad: A on the titles, the throttle on the shoulders and the
-// pad's sides, held or tapped.
-std::uint16_t playerPad(int frame) {
-  if (frame == 10 || frame == 100) return bit(RETRO_DEVICE_ID_JOYPAD_A);
-  if (frame >= 130 && frame < 220) return bit(RETRO_DEVICE_ID_JOYPAD_R);
-  if (frame >= 400 && frame < 460 && frame % 3 == 0) return bit(RETRO_DEVICE_ID_JOYPAD_RIGHT);
-  if (frame >= 900 && frame < 910) return bit(RETRO_DEVICE_ID_JOYPAD_L);
-  return 0;
-}
-
 void playFrames(Frontend& core, int from, int to, std::uint16_t (*pad)(int)) {
   for (int f = from; f < to; ++f) core.run(1, pad ? pad(f) : 0);
 }

@@ -26,6 +26,15 @@ std::uint64_t pictureHash(const std::uint32_t* pixels, std::size_t count) {
   return hash;
 }
 
+std::uint16_t playerPad(int frame) {
+  auto bit = [](unsigned id) { return static_cast<std::uint16_t>(1u << id); };
+  if (frame == 10 || frame == 100) return bit(RETRO_DEVICE_ID_JOYPAD_A);
+  if (frame >= 130 && frame < 220) return bit(RETRO_DEVICE_ID_JOYPAD_R);
+  if (frame >= 400 && frame < 460 && frame % 3 == 0) return bit(RETRO_DEVICE_ID_JOYPAD_RIGHT);
+  if (frame >= 900 && frame < 910) return bit(RETRO_DEVICE_ID_JOYPAD_L);
+  return 0;
+}
+
 Frontend& Frontend::get() {
   static Frontend frontend;
   return frontend;

@@ -62,6 +62,10 @@ class Frontend {
   retro_keyboard_event_t keyboard_ = nullptr;
 };
 
+// The player's pad at a frame: A on the titles, the throttle on the shoulders
+// and the pad's sides, held or tapped.
+std::uint16_t playerPad(int frame);
+
 // The picture hash the frontend keeps.
 std::uint64_t pictureHash(const std::uint32_t* pixels, std::size_t count);
 

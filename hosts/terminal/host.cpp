@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -9,10 +10,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sys/stop_signals.h"
+#include "present/game_thread.h"
 #include "present/realtime_host.h"
 #include "run/session.h"
 #include "hosts/terminal/cell_grid.h"
@@ -69,9 +70,10 @@ class TerminalHost : public RealtimeHost {
   void redraw();
   void resize();
   void reenter();
-  // What the controls say under the picture: the held report's hint or
-  // the pause line.
+  // What the controls say under the picture: the held report's hint, a
+  // line they said for a while, or the pause line.
   void drawControlsLine();
+  void expireSaid();
   // A line of text centred under the picture, or over its last row when
   // the terminal has no row to spare; clearLine takes it away.
   void drawLine(const std::string& text);
@@ -97,6 +99,8 @@ class TerminalHost : public RealtimeHost {
   std::string deferredErrors_;  // what was said while the game's screen was up
   bool hinted_ = false;
   std::string line_;  // the line under the picture now
+  std::string said_;  // the controls' last said line, shown until saidUntil_
+  Steady::time_point saidUntil_;
   bool suspended_ = false;  // stopped or in the background: the shell has the terminal
 
   terminal::Size size_;
@@ -118,7 +122,7 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
     return 2;
   }
   terminal::installCrashHandlers();
-  sound_ = std::make_unique<TerminalSound>(session_.scheduleClock(), options_.show.mute, std::cerr);
+  sound_ = std::make_unique<TerminalSound>(session_.timeMap(), options_.show.mute, std::cerr);
   updateSound();  // silent away from the game's own speed
   if (!terminal::enterRaw()) {
     std::cerr << "ramp-rider: cannot switch the terminal to raw input\n";
@@ -126,7 +130,8 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
   }
   size_ = size;
   resize();
-  std::thread thread([&] { session_.play(game); });
+  GameThread thread;
+  thread.start([&] { session_.play(game); });
 
   while (!runIsOver()) {
     const terminal::Ready ready = terminal::waitReady(wake_[0], signals_, timeoutMs());
@@ -143,6 +148,7 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
         drawControlsLine();
       }
     }
+    expireSaid();
     if (ready.input) {
       readKeys();
     } else if (decoder_.pending() && Steady::now() >= sequenceDeadline_) {
@@ -152,7 +158,7 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
     }
   }
   swallowBurst();
-  thread.join();
+  thread.finish();
   sound_.reset();
   terminal::restore();
   std::cerr << deferredErrors_;
@@ -160,8 +166,10 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
 }
 
 int TerminalHost::timeoutMs() const {
-  if (!decoder_.pending()) return -1;
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(sequenceDeadline_ - Steady::now()).count();
+  if (!decoder_.pending() && said_.empty()) return -1;
+  Steady::time_point deadline = decoder_.pending() ? sequenceDeadline_ : saidUntil_;
+  if (!said_.empty()) deadline = std::min(deadline, saidUntil_);
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Steady::now()).count();
   return left < 0 ? 0 : static_cast<int>(left);
 }
 
@@ -221,7 +229,7 @@ void TerminalHost::reenter() {
 }
 
 void TerminalHost::drawControlsLine() {
-  const std::string line = hinted_ ? Session::kHint : session_.controls().pausedLine();
+  const std::string line = hinted_ ? Session::kHint : !said_.empty() ? said_ : session_.controls().pausedLine();
   if (line == line_) return;
   // The old line away first, then the new one.
   if (!line_.empty()) clearLine();
@@ -229,8 +237,17 @@ void TerminalHost::drawControlsLine() {
   if (!line_.empty()) drawLine(line_);
 }
 
+void TerminalHost::expireSaid() {
+  if (said_.empty() || Steady::now() < saidUntil_) return;
+  said_.clear();
+  drawControlsLine();
+}
+
 void TerminalHost::updateSound() {
-  if (sound_) sound_->pause(!session_.controls().soundOn());
+  if (!sound_) return;
+  std::ostringstream said;
+  sound_->pause(!session_.controls().soundOn(), said);
+  deferredErrors_ += said.str();
 }
 
 int TerminalHost::lineRow() const {
@@ -267,7 +284,9 @@ void TerminalHost::handleSignals() {
       resize();
     } else if (signal == SIGTSTP) {
       suspended_ = true;
-      sound_->pause(true);
+      std::ostringstream said;
+      sound_->pause(true, said);
+      deferredErrors_ += said.str();
       terminal::suspend();
       updateSound();
       // Also when the stop did not happen (a process group without a shell
@@ -322,9 +341,13 @@ void TerminalHost::swallowBurst() {
 void TerminalHost::dispatch(const std::vector<Key>& events) {
   // A terminal has no full screen nor screenshots of its own: those actions do nothing here.
   for (const Key& event : events) {
-    if (!session_.controls().typed(event).changed) continue;
-    updateSound();
-    drawControlsLine();
+    const Handled handled = session_.controls().typed(event);
+    if (!handled.said.empty()) {
+      said_ = handled.said;
+      saidUntil_ = Steady::now() + std::chrono::milliseconds(kSaidLineMs);
+    }
+    if (handled.changed) updateSound();
+    if (handled.changed || !handled.said.empty()) drawControlsLine();
   }
 }
 

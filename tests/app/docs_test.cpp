@@ -12,6 +12,8 @@
 #include "app/option_table.h"
 #include "app/options.h"
 #include "app/settings.h"
+#include "machine/key_names.h"
+#include "run/input_bindings.h"
 #include "sys/stop_signals.h"
 #ifdef RR_TERMINAL_HOST
 #include "hosts/terminal/frame_update.h"
@@ -109,6 +111,21 @@ TEST(Docs, TheReadmeAndHelpNameTheRefusedTerminals) {
   for (const char* term : {"xterm", "xterm-256color", "linux", "screen", "vt100", "tmux-256color", "unknownterm"})
     EXPECT_TRUE(colourModeFor(term, std::nullopt)) << term;
 #endif
+}
+
+// The README's keys are --help's, from the action table.
+TEST(Docs, TheReadmesKeysAreTheActionTables) {
+  EXPECT_NE(readme().find(keyTableMarkdown()), std::string::npos) << keyTableMarkdown();
+  // Every action is there with its keys as the game ships them.
+  const std::string help = helpText();
+  for (const ActionRow& a : kActionTable) EXPECT_NE(help.find(keyLabel(a.keys[0])), std::string::npos) << a.name;
+}
+
+// The README's list of key names is the key table's.
+TEST(Docs, TheReadmeListsTheKeyNames) {
+  std::string flatReadme;
+  for (const char c : readme()) flatReadme += c == '\n' ? ' ' : c;
+  EXPECT_NE(flatReadme.find(": " + keyNamesText() + ". "), std::string::npos) << keyNamesText();
 }
 
 }  // namespace

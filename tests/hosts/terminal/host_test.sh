@@ -239,6 +239,24 @@ replay_seek)
   expect_restored
   ;;
 
+replay_said)
+  # What the controls say during a replay shows under the picture for a
+  # while, as in the window and the page: the speed, then where a jump landed.
+  printf '0 space\n0 space\n0 6\n100000 break\n' >"$work/said.keys"
+  trace=
+  start 80 24 "--replay $work/said.keys"
+  wait_for "the title" braille
+  tm send-keys -t rr +
+  wait_for "the speed said" pane_has 'speed 2x'
+  tm send-keys -t rr Right
+  wait_for "the jump said" pane_has 'at 0:[0-9][0-9]'
+  wait_for "the said line to go" sh -c "! tmux -u -L $sock capture-pane -p -t rr | grep -q 'at 0:'"
+  tm send-keys -t rr C-c C-c C-c
+  wait_for "the game to end" ended
+  expect_status 0
+  expect_restored
+  ;;
+
 demo_win)
   # The whole game played by the autopilot (about three and a half minutes):
   # after the win the terminal is restored and the status is 0.

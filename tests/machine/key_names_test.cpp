@@ -1,8 +1,6 @@
-#include "run/key_names.h"
+#include "machine/key_names.h"
 
 #include <gtest/gtest.h>
-
-#include "run/input_bindings.h"
 
 namespace rr {
 namespace {
@@ -16,10 +14,10 @@ TEST(TypedKeyNames, NameKeysAsTheBindingsDo) {
       {Key::character('P'), "shift+p"},  {Key::character('!'), "!"},
       {Key::character(' '), "space"},    {Key::character(13), "enter"},
       {Key::character(9), "tab"},        {Key::character(127), "backspace"},
-      {Key::character(8), "backspace"},  {Key::character(27), "escape"},
+      {Key::character(8), "backspace"},  {Key::character(27), "esc"},
       {Key::character(24), "ctrl+x"},    {Key::character(1), "ctrl+a"},
       {Key::scan(72), "up"},             {Key::scan(59), "f1"},
-      {Key::scan(68), "f10"},            {Key::scan(83), "delete"},
+      {Key::scan(68), "f10"},            {Key::scan(83), "del"},
       {Key::character('+'), "plus"},
       // Nothing a binding could hold: a stray byte, a scan code no key of the
       // terminal's decoder gives, the break.
@@ -31,18 +29,19 @@ TEST(TypedKeyNames, NameKeysAsTheBindingsDo) {
     EXPECT_EQ(name, c.name) << "key " << int(c.key.code()) << "/" << int(c.key.scanCode());
     // Every name given is one a settings file may bind.
     if (!name.empty()) {
-      EXPECT_EQ(keyNameProblem(name), "") << name;
+      EXPECT_EQ(canonicalKeyName(name), name);
     }
   }
 }
 
-TEST(TypedKeyNames, TheDefaultBindingsWorkByWhatAKeyTypes) {
-  const Bindings b = defaultBindings();
-  EXPECT_EQ(b.actionOfKey(typedKeyName(Key::character('6'))), Action::throttleUp);
-  EXPECT_EQ(b.actionOfKey(typedKeyName(Key::character('4'))), Action::throttleDown);
-  EXPECT_EQ(b.actionOfKey(typedKeyName(Key::character('p'))), Action::pause);
-  // Enter is Ctrl+M in a terminal: it must not mute the game.
-  EXPECT_EQ(b.actionOfKey(typedKeyName(Key::character(13))), std::nullopt);
+TEST(KeyNames, Labels) {
+  const struct {
+    const char* name;
+    const char* label;
+  } cases[] = {{"p", "P"},           {"pause", "Pause"},     {"ctrl+m", "Ctrl+M"}, {"alt+enter", "Alt+Enter"},
+               {"shift+f1", "Shift+F1"}, {"printscreen", "PrtSc"}, {"plus", "+"},   {"ctrl+plus", "Ctrl++"},
+               {"-", "-"},           {"kp6", "Keypad 6"},    {"dpright", "Dpright"}};
+  for (const auto& c : cases) EXPECT_EQ(keyLabel(c.name), c.label) << c.name;
 }
 
 }  // namespace

@@ -1,24 +1,26 @@
-// The hand-over from the game's clock to the device's samples, with a clock
-// the test moves by hand: the device asks for a buffer, the clock has moved on.
+// The hand-over from the game's time to the device's samples, with a mapping
+// the test moves by hand: the device asks for a buffer, the game has moved on.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "machine/clock.h"
-#include "media/audio_feed.h"
 #include "machine/speaker.h"
+#include "present/audio_feed.h"
+#include "run/time_map.h"
 #include "tests/media/audio_signal.h"
 
 namespace rr {
 namespace {
 
-class HandClock : public Clock {
+// The game's time and the device's hold on it (the pauses, the stalls), as
+// the real clock publishes them.
+class HandClock : public TimeMap {
  public:
   double time = 0;
-  double now() override { return time; }
-  void waitUntil(double deadline) override { time = std::max(time, deadline); }
-  void waitForInput() override {}
+  double held = 0;
+  double gameNow() override { return time; }
+  double heldUnits() override { return held; }
 };
 
 // As the window's device takes them (kLatencySamples leaves a game thread 16 ms beyond one).
@@ -129,82 +131,82 @@ TEST(AudioFeed, FollowsTheClockWithoutTouchingTones) {
   }
 }
 
-TEST(AudioFeed, MutingKeepsTheTiming) {
-  Device plain, muted;
-  muted.feed.setMuted(true);
-  for (Device* device : {&plain, &muted}) {
-    device->take();
-    device->feed.play(device->clock.time, toneDivisor(40), 200);
-    for (int i = 0; i < 5; ++i) device->take();
-  }
-  EXPECT_TRUE(std::all_of(muted.heard.begin(), muted.heard.end(), [](float s) { return s == 0; }));
-  muted.feed.setMuted(false);
-  plain.take();
-  muted.take();
-  EXPECT_EQ(std::vector(muted.heard.end() - kBuffer, muted.heard.end()),
-            std::vector(plain.heard.end() - kBuffer, plain.heard.end()));
-}
-
-
-// A sound server asks for several buffers at once, then for none a while.
-// Sound switched off mid-game comes back exactly where it would have been:
-// muted, the device's stream runs on as if heard; paused, it stands with the
-// game's clock, and the game goes on from there as if never held.
+// Sound switched off mid-game (muted, or paused: the game's time stands while
+// the device's runs on) has no stream; switched on again, the stream starts
+// where the mapping then stands and the sound is where it would have been.
+// A device that takes one buffer at a time hears exactly what it would have
+// heard had the sound never been off; one that takes four at once hears the
+// same tones whole, within the four buffers' jitter of their places.
 TEST(AudioFeed, SilencedMidGameTheSoundComesBackInPlace) {
-  struct PacedClock : HandClock {
-    double wall = 0;  // the wall clock runs on while the game's stands
-    double speed = 1;
-    double wallNow() override { return wall; }
-    double pace() override { return speed; }
-  };
   struct Case {
     const char* what;
     int burst;    // buffers the server asks for at once
-    double pace;  // of the game's clock while the sound is off
+    double pace;  // of the game's time while the sound is off
   };
   for (const Case c : {Case{"muted, a buffer at a time", 1, 1}, Case{"muted, four buffers at once", 4, 1},
                        Case{"paused, a buffer at a time", 1, 0}, Case{"paused, four buffers at once", 4, 0}}) {
     SCOPED_TRACE(c.what);
     std::vector<float> heard[2];  // never silenced; silenced from buffer 400 to 700
     for (int silenced = 0; silenced < 2; ++silenced) {
-      PacedClock clock;
+      HandClock clock;
       AudioFeed feed{clock};
-      clock.time = clock.wall = 1000;
+      clock.time = 1000;
+      double pace = 1;
       double next = 1000;  // the next tone's start on the game's clock
       for (int buffer = 0; buffer < 1200; ++buffer) {
-        if (silenced && (buffer == 400 || buffer == 700)) {
-          clock.speed = buffer == 400 ? c.pace : 1;
-          feed.setMuted(buffer == 400);
+        if (silenced && buffer == 400) {
+          pace = c.pace;
+          feed.stop();
         }
+        if (silenced && buffer == 700) pace = 1;
         while (next <= clock.time) {  // the speaker asks for each tone when the one before it ends
           const bool engine = std::fmod(next - 1000, 48) == 0;
           feed.play(next, engine ? toneDivisor(46) : 36, engine ? 16 : 32);
           next += engine ? 16 : 32;
         }
-        heard[silenced].resize(heard[silenced].size() + kBuffer);
-        feed.fill(std::span(heard[silenced]).last(kBuffer));
+        const bool streaming = !silenced || buffer < 400 || buffer >= 700;
+        if (streaming) {
+          heard[silenced].resize(heard[silenced].size() + kBuffer);
+          feed.fill(std::span(heard[silenced]).last(kBuffer));
+        }
         if ((buffer + 1) % c.burst == 0) {
-          clock.time += c.burst * kBufferUnits * clock.speed;
-          clock.wall += c.burst * kBufferUnits;
+          clock.time += c.burst * kBufferUnits * pace;
+          clock.held += c.burst * kBufferUnits * (1 - pace);
         }
       }
     }
-    ASSERT_FALSE(test::soundRuns(heard[1]).empty());
-    // After the silence, what the never-silenced run played (that much earlier when the game stood still).
-    const std::size_t back = 700 * kBuffer, held = c.pace == 0 ? 300 * kBuffer : 0, length = 400 * kBuffer;
-    EXPECT_TRUE(std::equal(heard[1].begin() + back, heard[1].begin() + back + length, heard[0].begin() + back - held));
+    // After the silence and the stream's first requests (silent while they
+    // come faster than the device plays), what the never-silenced run played
+    // (that much earlier when the game stood still).
+    const std::size_t back = (400 + c.burst) * kBuffer, length = 390 * kBuffer;
+    const std::size_t straight = c.pace == 0 ? back : (700 + c.burst) * kBuffer;
+    const auto after = test::soundRuns(std::span(heard[1]).subspan(back, length));
+    const auto before = test::soundRuns(std::span(heard[0]).subspan(straight, length));
+    ASSERT_GT(after.size(), 20u);
+    if (c.burst == 1) {
+      // Sample for sample; the waveform's phase, carried across the silence
+      // in one step rather than sample by sample, may differ in its last bits.
+      EXPECT_TRUE(std::equal(heard[1].begin() + back, heard[1].begin() + back + length, heard[0].begin() + straight,
+                             [](float a, float b) { return std::abs(a - b) < 1e-6f; }));
+      continue;
+    }
+    for (std::size_t i = 1; i + 1 < std::min(after.size(), before.size()); ++i) {  // the first may be cut
+      EXPECT_EQ(after[i].end - after[i].first, before[i].end - before[i].first) << "tone " << i;
+      EXPECT_NEAR(static_cast<double>(after[i].first), static_cast<double>(before[i].first), 4.0 * kBuffer)
+          << "tone " << i;
+    }
   }
 }
 
 // A game thread that stops for a while (a busy machine, a long frame) plays
-// on from where it stood when it comes back: the window's clock takes a stop
-// longer than 32 units out of the game's time at once. The device played on
-// meanwhile; the tones asked for after the stop sound whole, each at its
-// place on the wall clock, the stop included.
+// on from where it stood when it comes back: the real clock takes a stop
+// longer than 32 units out of the game's time at once, and holds the device
+// that much. The device played on meanwhile; the tones asked for after the
+// stop sound whole, each at its place on the wall clock, the stop included.
 TEST(AudioFeed, AGameThreadThatStoppedLosesNoTone) {
   struct StoppingClock : HandClock {
-    double offset = 0;  // the stops taken out of the game's time
-    double scheduleNow() override { return time - offset; }
+    double wall = 0;
+    double gameNow() override { return wall - held; }
   };
   for (const double stopMs : {30.0, 60.0, 104.0, 200.0}) {
     SCOPED_TRACE(stopMs);
@@ -212,26 +214,26 @@ TEST(AudioFeed, AGameThreadThatStoppedLosesNoTone) {
     AudioFeed feed{clock};
     std::vector<float> heard;
     std::vector<double> places;  // of the engine tones, on the wall clock
-    clock.time = 1000;
+    clock.wall = 1000;
     double next = 1000;          // the next tone's start on the game's clock
     double back = -1;            // when the stopped game thread comes back
     for (int buffer = 0; buffer < 1500; ++buffer) {
-      if (buffer == 700) back = clock.time + stopMs / 1000 / kUnitSeconds;
-      if (clock.time >= back && back > 0) {
-        const double late = clock.time - (next + clock.offset);
-        if (late > 32) clock.offset += late;
+      if (buffer == 700) back = clock.wall + stopMs / 1000 / kUnitSeconds;
+      if (clock.wall >= back && back > 0) {
+        const double late = clock.wall - (next + clock.held);
+        if (late > 32) clock.held += late;
         back = -1;
       }
       // The speaker asks for each tone when the one before it ends.
-      while (back < 0 && next + clock.offset <= clock.time) {
+      while (back < 0 && next + clock.held <= clock.wall) {
         const bool engine = std::fmod(next - 1000, 48) == 0;
-        if (engine) places.push_back(next + clock.offset);
+        if (engine) places.push_back(next + clock.held);
         feed.play(next, engine ? toneDivisor(46) : 36, engine ? 16 : 32);
         next += engine ? 16 : 32;
       }
       heard.resize(heard.size() + kBuffer);
       feed.fill(std::span(heard).last(kBuffer));
-      clock.time += kBufferUnits;
+      clock.wall += kBufferUnits;
     }
     const auto runs = test::soundRuns(heard);
     ASSERT_GE(runs.size() + 1, places.size());

@@ -1,20 +1,21 @@
 #pragma once
 // Hands the speaker's schedule from the game's thread to the audio device's
-// and keeps the device in step with the game's clock. The device consumes
-// samples at its own rate, which drifts from the clock (and the disk or a
-// stalled server can be far off): the feed measures how far the rendering runs
-// ahead of or behind the clock and takes the difference up in silence, where
-// shifting the schedule cannot be heard and no tone changes length.
-#include <atomic>
+// and keeps the device in step with the game's time as the real clock maps it
+// (run/time_map.h): a tone sounds at its place on the device's time. The
+// device consumes samples at its own rate, which drifts from the clock (and
+// the disk or a stalled server can be far off): the feed measures how far the
+// rendering runs ahead of or behind that place and takes the difference up in
+// silence, where shifting the schedule cannot be heard and no tone changes
+// length. A stream that starts (at the run's start, or unmuted) starts where
+// the mapping stands, exactly as if it had run all along.
 #include <cstdint>
 #include <mutex>
 #include <span>
 
 #include "media/audio_renderer.h"
+#include "run/time_map.h"
 
 namespace rr {
-
-class Clock;
 
 class AudioFeed {
  public:
@@ -32,36 +33,35 @@ class AudioFeed {
   // Beyond this the device has stalled: jump to the clock at once.
   static constexpr std::int64_t kResyncSamples = 12000;  // 250 ms
 
-  explicit AudioFeed(Clock& clock);
+  explicit AudioFeed(TimeMap& time);
 
   // From the game's thread.
   void play(double start, int divisor, int units);
   void silence(double at);
-  void setMuted(bool muted) { muted_ = muted; }
-  bool muted() const { return muted_; }
 
   // From the device's thread: the next buffer.
   void fill(std::span<float> out);
+  // The device's stream has stopped (muted): the schedule is passed over
+  // until a stream fills again, from where the mapping then stands.
+  void stop();
 
   // The rendering's lead on the clock as last estimated, in samples.
   double lead() const;
 
  private:
-  // The clock's time now as the device's sample, following its steps back.
-  std::int64_t followClock();
+  // Game time `units` as the device's sample.
+  std::int64_t deviceSample(double units);
+  // The device's sample now, less the latency.
+  std::int64_t due();
 
-  Clock& clock_;
+  TimeMap& time_;
   mutable std::mutex mutex_;
   ToneRenderer renderer_;
-  std::atomic<bool> muted_{false};
-  bool started_ = false;
+  bool started_ = false;     // a stream is filling
+  bool warming_ = false;     // it has started and still asks faster than it plays
+  std::int64_t lastDue_ = 0;  // due() at the last fill
   std::int64_t delay_ = 0;  // how much later than asked the last tone sounds
   double lead_ = 0;
-  double lastNow_ = 0;       // the clock's time when last read
-  std::int64_t shift_ = 0;   // how far its steps back moved the schedule, in samples
-  double heldUnits_ = 0;     // how long the clock stood paused, moving the schedule so
-  double lastGap_ = 0;       // the wall clock's lead on the clock when last read
-  bool standing_ = false;    // paused when last read
 };
 
 }  // namespace rr

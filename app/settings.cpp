@@ -301,7 +301,7 @@ std::size_t lineOutsideAscii(std::string_view text) {
 
 std::string readSettings(std::string_view text, const std::string& source, RunOptions& into) {
   if (const std::size_t line = lineOutsideAscii(text))
-    return located(source, line, "a character outside ASCII where only a comment may have one");
+    return located(source, line, "a character outside ASCII (only a comment may hold one)");
   toml::table top;
   try {
     top = toml::parse(text, source);

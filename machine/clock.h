@@ -37,6 +37,9 @@ class Clock {
   // How fast the schedule runs against the wall clock now: 0 while the game
   // is paused, 2 at double speed.
   virtual double pace() { return 1; }
+  // The player has taken the game over from its script (a replay's keys, the
+  // demo's rider): the demo's rider no longer types. On the game's thread.
+  virtual bool takenOver() const { return false; }
   // The keyboard whose keys end waitForInput (set once by the Platform).
   virtual void attach(Keyboard& keyboard) { keyboard_ = &keyboard; }
   // Runs at the start of every wait, on the game's thread: the session shows

@@ -6,7 +6,7 @@ namespace rr {
 namespace {
 
 constexpr std::array<std::string_view, kActions.size()> kActionNames{
-    "throttle_up", "throttle_down", "pause", "fullscreen", "screenshot", "mute", "speed_up", "speed_down", "seek_back", "seek_forward"};
+    "throttle_up", "throttle_down", "pause", "fullscreen", "screenshot", "mute", "speed_up", "speed_down", "seek_back", "seek_forward", "take_over"};
 
 template <std::size_t N>
 bool contains(const std::array<std::string_view, N>& names, std::string_view name) {
@@ -47,7 +47,9 @@ std::optional<Action> actionNamed(std::string_view name) {
 }
 
 bool playingOnly(Action action) { return action == Action::throttleUp || action == Action::throttleDown; }
-bool watchingOnly(Action action) { return action == Action::seekBack || action == Action::seekForward; }
+bool watchingOnly(Action action) {
+  return action == Action::seekBack || action == Action::seekForward || action == Action::takeOver;
+}
 
 std::optional<Action> Bindings::actionOfKey(std::string_view key, bool watching) const {
   return firstBound(keys, key, watching);
@@ -72,12 +74,15 @@ Bindings defaultBindings() {
   // Like the speed keys, only while watching: otherwise the game's own keys.
   b.keysFor(Action::seekBack) = {"left"};
   b.keysFor(Action::seekForward) = {"right"};
+  // While watching only: in a game played by hand Enter is the game's own key.
+  b.keysFor(Action::takeOver) = {"enter"};
   b.buttonsFor(Action::throttleUp) = {"dpright", "rightshoulder"};
   b.buttonsFor(Action::throttleDown) = {"dpleft", "leftshoulder"};
   b.buttonsFor(Action::pause) = {"y"};
   // The throttle's buttons seek while watching, as the arrows do.
   b.buttonsFor(Action::seekBack) = {"dpleft", "leftshoulder"};
   b.buttonsFor(Action::seekForward) = {"dpright", "rightshoulder"};
+  b.buttonsFor(Action::takeOver) = {"a"};
   return b;
 }
 

@@ -13,15 +13,15 @@
 
 namespace rr {
 
-enum class Action { throttleUp, throttleDown, pause, fullscreen, screenshot, mute, speedUp, speedDown, seekBack, seekForward };
+enum class Action { throttleUp, throttleDown, pause, fullscreen, screenshot, mute, speedUp, speedDown, seekBack, seekForward, takeOver };
 
-inline constexpr std::array<Action, 10> kActions{Action::throttleUp, Action::throttleDown, Action::pause,
+inline constexpr std::array<Action, 11> kActions{Action::throttleUp, Action::throttleDown, Action::pause,
                                                  Action::fullscreen, Action::screenshot, Action::mute,
                                                  Action::speedUp,    Action::speedDown,  Action::seekBack,
-                                                 Action::seekForward};
+                                                 Action::seekForward, Action::takeOver};
 
 // "throttle_up", "throttle_down", "pause", "fullscreen", "screenshot", "mute",
-// "speed_up", "speed_down", "seek_back", "seek_forward".
+// "speed_up", "speed_down", "seek_back", "seek_forward", "take_over".
 std::string_view actionName(Action action);
 std::optional<Action> actionNamed(std::string_view name);
 
@@ -53,7 +53,7 @@ struct Bindings {
 };
 
 // Actions only a game played by hand has (the throttle), and actions only a
-// replay or the demo has (the seek).
+// replay or the demo has (the seek, the take-over).
 bool playingOnly(Action action);
 bool watchingOnly(Action action);
 

@@ -18,8 +18,22 @@ void RealClock::timelineChanged() {
   pacer_.wake();
 }
 
+void RealClock::takeOver() {
+  takeOverAsked_ = true;
+  timelineChanged();
+}
+
+bool RealClock::applyTakeOver() {
+  if (takenOver_ || !takeOverAsked_) return false;
+  feed_.endAfter(std::max(now_.load(), catchUpTo_.load()));
+  endWhenSpent_ = false;
+  takenOver_ = true;
+  return true;
+}
+
 void RealClock::restart(KeyFeed script, std::int64_t at) {
   feed_ = std::move(script);
+  if (takenOver_) feed_.endAfter(at);
   now_ = 0;
   catchUpTo_ = at;
   offset_ = paced() - static_cast<double>(at);
@@ -36,9 +50,9 @@ void RealClock::deliverDue() {
   if (keyboard_) feed_.deliverUpTo(now_, *keyboard_);
 }
 
-bool RealClock::sleepUntil(std::int64_t target, bool untilInput) {
+RealClock::Woke RealClock::sleepUntil(std::int64_t target, bool untilInput) {
   for (;;) {
-    if ((untilInput && keyboard_ && keyboard_->keyWaiting())) return true;
+    if ((untilInput && keyboard_ && keyboard_->keyWaiting())) return Woke::early;
     const double remaining = static_cast<double>(target) + offset_ - paced();
     // Sleep in pieces of at most a minute: a wait for input has no deadline,
     // nor has a paused one.
@@ -47,15 +61,22 @@ bool RealClock::sleepUntil(std::int64_t target, bool untilInput) {
         // Paused, resumed or another speed: the wait goes on, but a close
         // whose wake-up came at the same moment must still end it.
         beforeWait();
+        if (applyTakeOver() && !untilInput) return Woke::takenOver;
         continue;
       }
-      return true;
+      return Woke::early;
     }
-    if (remaining <= 0 && !timeline_.paused()) return false;
+    if (remaining <= 0 && !timeline_.paused()) return Woke::atTarget;
   }
 }
 
 void RealClock::waitUntil(double deadline) {
+  while (!waitOnce(deadline)) {
+  }
+}
+
+bool RealClock::waitOnce(double deadline) {
+  applyTakeOver();
   auto target = static_cast<std::int64_t>(std::ceil(deadline));
   if (const auto next = feed_.nextTime()) target = std::min(target, std::max(*next, now_.load()));
   // The script's stop line: the game's time may reach it but not pass it.
@@ -69,14 +90,16 @@ void RealClock::waitUntil(double deadline) {
     now_ = target;
     if (stopping) throw RunStopped{RunStopped::Why::timeLimit};
     deliverDue();
-    return;
+    return true;
   }
   if (target <= now_) {
     if (stopping) throw RunStopped{RunStopped::Why::timeLimit};
     deliverDue();
-    return;
+    return true;
   }
-  const bool early = sleepUntil(target, false);
+  const Woke woke = sleepUntil(target, false);
+  if (woke == Woke::takenOver) return false;
+  const bool early = woke == Woke::early;
   const double wall = paced() - offset_;
   if (early) {
     // Input arrived before the deadline: the game's time moves to that moment,
@@ -89,18 +112,20 @@ void RealClock::waitUntil(double deadline) {
     if (stopping) throw RunStopped{RunStopped::Why::timeLimit};
   }
   deliverDue();
+  return true;
 }
 
 void RealClock::waitForInput() {
-  if (keyboard_ && keyboard_->keyWaiting()) return;
-  if (const auto next = feed_.nextTime()) {
-    waitUntil(static_cast<double>(*next));
-    return;
-  }
-  // No key left before the stop line: wait for it (or for the player's break).
-  if (const auto stopAt = feed_.stopAt()) {
-    waitUntil(static_cast<double>(*stopAt) + 1);
-    return;
+  // A take-over during the wait for the next scripted key makes it a wait
+  // for the player's.
+  for (;;) {
+    applyTakeOver();
+    if (keyboard_ && keyboard_->keyWaiting()) return;
+    // No key left before the stop line: wait for it (or for the player's break).
+    const auto next = feed_.nextTime();
+    const auto stopAt = feed_.stopAt();
+    if (!next && !stopAt) break;
+    if (waitOnce(next ? static_cast<double>(*next) : static_cast<double>(*stopAt) + 1)) return;
   }
   caughtUp();
   beforeWait();

@@ -50,6 +50,13 @@ class RealClock : public Clock {
   // stands at this moment of the wall clock (a seek: the run is played again
   // to there). From the game's thread, between runs.
   void restart(KeyFeed script, std::int64_t at);
+  // The player takes the game over from the script at the game's time now
+  // (or at a restart's time, when it is still being played up to): no
+  // scripted key after it, no stop line, and a wait for a key waits for the
+  // player's. A wait under way goes on to its own deadline, as it would have
+  // without a script, so a recording of the run replays call for call. Any thread.
+  void takeOver();
+  bool takenOver() const override { return takenOver_; }
   // Still playing up to the restart's time, where nothing is shown; and that time.
   bool catchingUp() const { return catchUpTo_ >= 0; }
   std::int64_t catchUpTarget() const { return catchUpTo_; }
@@ -66,7 +73,13 @@ class RealClock : public Clock {
  private:
   // Sleeps until the wall clock reaches game time `target` or input wakes it;
   // answers whether it woke early.
-  bool sleepUntil(std::int64_t target, bool untilInput);
+  enum class Woke { atTarget, early, takenOver };
+  Woke sleepUntil(std::int64_t target, bool untilInput);
+  // One wait towards `deadline`: false when a take-over ended the script
+  // during it, and the wait must be reckoned again without the script.
+  bool waitOnce(double deadline);
+  // The take-over asked for, done on the game's thread; answers whether it was done now.
+  bool applyTakeOver();
   void deliverDue();
   // The game's time has reached the restart's: from here the wall clock paces it.
   void caughtUp();
@@ -80,6 +93,8 @@ class RealClock : public Clock {
   KeyFeed feed_;
   std::atomic<std::int64_t> catchUpTo_{-1};
   bool endWhenSpent_ = false;
+  std::atomic<bool> takeOverAsked_{false};
+  bool takenOver_ = false;
   PlaybackTimeline timeline_;
   std::atomic<bool> retime_{false};  // a wake to look at the timeline again, not input
 };

@@ -134,6 +134,13 @@ std::optional<std::int64_t> Session::seek(int direction) {
   return to;
 }
 
+bool Session::takeOver() {
+  if (!realClock_ || phase_ != Phase::playing || takenOver_.exchange(true)) return false;
+  realClock_->takeOver();
+  setSpeed(1);
+  return true;
+}
+
 void Session::holdReport() {
   phase_ = Phase::holding;
   host_.reportHeld(kHint);

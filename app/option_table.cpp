@@ -118,6 +118,14 @@ constexpr std::array kOptions{
     OptionDoc{.id = OptionId::printConfig, .group = G::information, .name = "--print-config",
               .help = "write the settings in effect (the file's and the command line's) as a settings file and "
                       "leave"},
+    OptionDoc{.id = OptionId::share, .group = G::information, .name = "--share", .valueName = "FILE.keys",
+              .help = "print the page's address that replays the run of FILE.keys, index.html#run=CODE, and leave",
+              .more = "The code is short (a winning game's link is a few hundred characters) and carries a version "
+                      "and a check: the page refuses a damaged or foreign link by name and runs nothing. A malformed "
+                      "script is refused with its line, as --keys does."},
+    OptionDoc{.id = OptionId::pageUrl, .group = G::option, .name = "--page-url", .valueName = "URL",
+              .help = "with --share: the address of the page where it is served (page_url in the settings)",
+              .more = "An address ending in / gets index.html."},
     OptionDoc{.id = OptionId::help, .group = G::information, .name = "--help", .shortName = "-h",
               .help = "show this help and leave"},
     OptionDoc{.id = OptionId::version, .group = G::information, .name = "--version",
@@ -140,6 +148,7 @@ constexpr std::array kKeys{
     KeyDoc{"F12, PrtSc", "save a numbered screenshot, ramp-rider-001.png and on, in the current folder (window)"},
     KeyDoc{"P, Pause", "pause and go on (window, terminal): the game's clock stands still and the sound stops"},
     KeyDoc{"+ (or =) / -", "during --replay and --demo: faster or slower (0.5, 1, 2, 4, 8 times; sound only at 1)"},
+    KeyDoc{"Enter", "during --replay and --demo: take the game over there and play on with your own keys at 1"},
     KeyDoc{"gamepad", "d-pad left / right or the shoulder buttons: 4 / 6; A or Start: a key for the title screens; "
                       "Y: pause; Back and Start together, or Guide: the break key (window)"},
 };
@@ -171,7 +180,7 @@ std::span<const std::string_view> speedValueNames() {
 // Terminals that cannot move the cursor; an unset TERM is refused too.
 constexpr std::array<std::string_view, 3> kRefusedTerms{"", "dumb", "unknown"};
 
-constexpr std::array<std::string_view, 4> kSynopsis{
+constexpr std::array<std::string_view, 5> kSynopsis{
     "[--window] [--replay FILE [--speed X] | [--record FILE] [--demo [--speed X]]] [--trace FILE] "
     "[--screenshot FILE] [--mute] [--fullscreen] [--scale N] [--square-pixels] [--integer-scale] "
     "[--colours NAME] [--scanlines] [--no-pause-on-focus-loss] [--config FILE]",
@@ -180,6 +189,7 @@ constexpr std::array<std::string_view, 4> kSynopsis{
     "--headless {--keys FILE | --demo} [--stop-at UNITS] [--trace FILE] [--screenshot FILE] [--record FILE] "
     "[{--video FILE [--video-scale N] [--video-fps N] [--audio FILE.wav] | --audio FILE.wav} "
     "[--video-from UNITS]] [--config FILE]",
+    "--share FILE.keys [--page-url URL] [--config FILE]",
     "{-h | --help | --version | --print-config [--config FILE]}",
 };
 
@@ -312,6 +322,16 @@ std::optional<std::int64_t> wholeNumberIn(const OptionDoc& option, const std::st
   if (value.empty() || error != std::errc{} || end != value.data() + value.size()) return std::nullopt;
   if (number < option.low || number > option.high) return std::nullopt;
   return number;
+}
+
+std::string pageUrlProblem(const std::string& url) {
+  if (url.empty()) return "the address is empty";
+  for (const char c : url) {
+    if (c <= ' ' || c >= 127) return "the address has a space or a control character in it (write it %-encoded)";
+    if (c == '#') return "the address has a '#' in it (the link adds its own #run=)";
+    if (c == '"' || c == '\\') return std::string("the address has a '") + c + "' in it (write it %-encoded)";
+  }
+  return {};
 }
 
 std::string rangeProblem(const OptionDoc& option, const std::string& what, const std::string& value) {

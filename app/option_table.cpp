@@ -53,10 +53,12 @@ constexpr std::array kOptions{
               .help = "write the last picture as a PNG when the run ends"},
     OptionDoc{.id = OptionId::record, .group = G::option, .name = "--record", .valueName = "FILE",
               .help = "write the game as played as a key script",
-              .more = "Replaying it with --replay or --keys gives the same game."},
+              .more = "Replaying it with --replay or --keys gives the same game. Through a take-over it holds the "
+                      "replay's or the demo's keys up to there and the player's after."},
     OptionDoc{.id = OptionId::replay, .group = G::option, .name = "--replay", .valueName = "FILE",
               .help = "play a key script back in real time",
-              .more = "Only the break key and closing count while it plays.", .modes = inRealtime,
+              .more = "Only the break key and closing count while it plays, and Enter (take_over), which hands "
+                      "the game to the player there.", .modes = inRealtime,
               .elsewhere = "use --keys with --headless"},
     OptionDoc{.id = OptionId::demo, .group = G::option, .name = "--demo", .help = "watch the game play itself to the win"},
     OptionDoc{.id = OptionId::video, .group = G::option, .name = "--video", .valueName = "FILE",
@@ -135,7 +137,6 @@ constexpr std::array kOptions{
 constexpr std::array kConflicts{
     OptionConflict{OptionId::keys, OptionId::demo},
     OptionConflict{OptionId::replay, OptionId::demo},
-    OptionConflict{OptionId::record, OptionId::replay},
 };
 
 constexpr std::array kKeys{
@@ -181,10 +182,10 @@ std::span<const std::string_view> speedValueNames() {
 constexpr std::array<std::string_view, 3> kRefusedTerms{"", "dumb", "unknown"};
 
 constexpr std::array<std::string_view, 5> kSynopsis{
-    "[--window] [--replay FILE [--speed X] | [--record FILE] [--demo [--speed X]]] [--trace FILE] "
+    "[--window] [--replay FILE [--speed X] | --demo [--speed X]] [--record FILE] [--trace FILE] "
     "[--screenshot FILE] [--mute] [--fullscreen] [--scale N] [--square-pixels] [--integer-scale] "
     "[--colours NAME] [--scanlines] [--no-pause-on-focus-loss] [--config FILE]",
-    "--terminal [--replay FILE [--speed X] | [--record FILE] [--demo [--speed X]]] [--trace FILE] "
+    "--terminal [--replay FILE [--speed X] | --demo [--speed X]] [--record FILE] [--trace FILE] "
     "[--screenshot FILE] [--mute] [--colours NAME] [--config FILE]",
     "--headless {--keys FILE | --demo} [--stop-at UNITS] [--trace FILE] [--screenshot FILE] [--record FILE] "
     "[{--video FILE [--video-scale N] [--video-fps N] [--audio FILE.wav] | --audio FILE.wav} "

@@ -113,8 +113,9 @@ constexpr std::array kOptions{
               .help = "read the settings from FILE instead of ramp-rider.toml in $XDG_CONFIG_HOME "
                       "(default ~/.config)",
               .more = "The settings file keeps the window's scale, full screen, square_pixels, integer_scale, mute, "
-                      "colours, scanlines, pause_on_focus_loss and the [keys] and [buttons] that throttle up and "
-                      "down, pause, toggle full screen and sound, take screenshots and step a replay's speed; a "
+                      "colours, scanlines, pause_on_focus_loss, page_url (for --share) and the [keys] and [buttons] "
+                      "that throttle up and down, pause, toggle full screen and sound, take screenshots, step a "
+                      "replay's speed, seek and take the game over; a "
                       "bound list is the whole set for its action, and one key does one thing. The command line overrides "
                       "it; --print-config shows the form."},
     OptionDoc{.id = OptionId::printConfig, .group = G::information, .name = "--print-config",

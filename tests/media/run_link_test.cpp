@@ -9,7 +9,6 @@
 
 #include "game/steps.h"
 #include "media/key_script_file.h"
-#include "media/packed_bytes.h"
 #include "media/run_link.h"
 #include "tests/test_support.h"
 
@@ -98,23 +97,10 @@ TEST(RunLink, AChangedCutOrForeignLinkIsRefusedByName) {
   EXPECT_EQ(refusal(code + "!"), "the run link is refused: character " + std::to_string(code.size() + 1) +
                                      " is not one a run link has");
 
-  // Another version, with its check right: refused by its version.
-  std::vector<std::uint8_t> bytes{2, 0, 0};
-  appendNumber(bytes, fnv1a(bytes), 4);
-  const std::string base64 = [&] {
-    static constexpr std::string_view a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string out;
-    std::uint32_t bits = 0;
-    int held = 0;
-    for (std::uint8_t b : bytes) {
-      bits = bits << 8 | b;
-      held += 8;
-      while (held >= 6) out += a[(bits >> (held -= 6)) & 63];
-    }
-    if (held > 0) out += a[(bits << (6 - held)) & 63];
-    return out;
-  }();
-  EXPECT_EQ(refusal(base64), "the run link is refused: it is of version 2, and this game reads version 1");
+  // Another version, with its check right: refused by its version. The
+  // bytes 2 0 0 (version 2, no keys, no stop line) and their FNV-1a.
+  const std::string otherVersion = "AgAATV5-yA";
+  EXPECT_EQ(refusal(otherVersion), "the run link is refused: it is of version 2, and this game reads version 1");
 
   // Longer than any game: refused by its length alone.
   const std::string tooLong(kMaxRunCodeChars + 1, 'A');

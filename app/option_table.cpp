@@ -11,11 +11,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "machine/key_names.h"
 #include "machine/monitor_colours.h"
 
 #include "machine/clock.h"
 #include "machine/virtual_clock.h"
 #include "media/export/export_request.h"
+#include "run/input_bindings.h"
 #include "run/run_options.h"
 #include "run/speeds.h"
 
@@ -140,21 +142,6 @@ constexpr std::array kConflicts{
     OptionConflict{OptionId::replay, OptionId::demo},
 };
 
-constexpr std::array kKeys{
-    KeyDoc{"any key", "leaves each of the two title screens"},
-    KeyDoc{"4 / 6", "throttle down / up one notch (top row or keypad)"},
-    KeyDoc{"Ctrl+C, Ctrl+Break",
-           "the break key: ends the game (three presses within a second leave at once, also from a title screen)"},
-    KeyDoc{"Ctrl+M", "sound off and on (window)"},
-    KeyDoc{"Alt+Enter, F11", "full screen on and off (window)"},
-    KeyDoc{"F12, PrtSc", "save a numbered screenshot, ramp-rider-001.png and on, in the current folder (window)"},
-    KeyDoc{"P, Pause", "pause and go on (window, terminal): the game's clock stands still and the sound stops"},
-    KeyDoc{"+ (or =) / -", "during --replay and --demo: faster or slower (0.5, 1, 2, 4, 8 times; sound only at 1)"},
-    KeyDoc{"Enter", "during --replay and --demo: take the game over there and play on with your own keys at 1"},
-    KeyDoc{"gamepad", "d-pad left / right or the shoulder buttons: 4 / 6; A or Start: a key for the title screens; "
-                      "Y: pause; Back and Start together, or Guide: the break key (window)"},
-};
-
 // The signals that end a run in order (sys/stop_signals.h; a test holds the two together).
 struct SignalName {
   int number;
@@ -210,6 +197,10 @@ std::span<const StatusDoc> makeStatuses() {
 
 constexpr std::string_view kSummary = "set the throttle, take off from the ramp and jump a growing row of buses";
 constexpr std::string_view kDefaultMode = "the default is a window, or the terminal when no display is available";
+// How a value is given, for --help and the manual page alike.
+constexpr std::string_view kValues =
+    "An option's value is the next word, or joined to its name with = as GNU programs take it "
+    "(--scale=3, --video=run.mp4); a switch without a value refuses one.";
 
 std::string label(const OptionDoc& o) {
   std::string text(o.shortName);
@@ -346,7 +337,39 @@ std::string rangeProblem(const OptionDoc& option, const std::string& what, const
          std::to_string(option.high);
 }
 std::span<const OptionConflict> optionConflicts() { return kConflicts; }
-std::span<const KeyDoc> keyTable() { return kKeys; }
+std::vector<KeyDoc> keyTable() {
+  const auto joined = [](std::span<const std::string_view> names, std::string (*label)(std::string_view)) {
+    std::string text;
+    for (const std::string_view name : names)
+      if (!name.empty()) text += (text.empty() ? "" : ", ") + label(name);
+    return text;
+  };
+  std::vector<KeyDoc> rows{
+      {"any key", "leaves each of the two title screens"},
+      {"Ctrl+C, Ctrl+Break",
+       "the break key: ends the game (three presses within a second leave at once, also from a title screen)"},
+  };
+  std::string pad = "A or Start: a key for the title screens; Back and Start together, or Guide: the break key";
+  for (const ActionRow& a : kActionTable) {
+    const std::string when = a.when == ActsWhen::watching ? "during --replay and --demo: " : "";
+    rows.push_back({joined(a.keys, keyLabel), when + std::string(a.help)});
+    if (const std::string buttons = joined(a.buttons, buttonLabel); !buttons.empty())
+      pad += "; " + buttons + ": " + (when.empty() ? "" : "watching, ") + actionLabel(a.action);
+  }
+  rows.push_back({"gamepad", pad + " (window, page)"});
+  rows.push_back({"key names", "a character (lower case), or " + keyNamesText() +
+                                   "; ctrl+, alt+ and shift+ before it in the settings"});
+  return rows;
+}
+
+std::string keyTableMarkdown() {
+  std::string out = "| key | does |\n|---|---|\n";
+  for (const KeyDoc& k : keyTable()) {
+    if (k.keys == "key names") continue;  // the README lists them with the settings
+    out += "| " + k.keys + " | " + k.does + " |\n";
+  }
+  return out;
+}
 std::span<const StatusDoc> statusTable() { return makeStatuses(); }
 
 std::span<const std::string_view> optionValues(OptionId id) {
@@ -379,12 +402,14 @@ std::string endingSignalsText() {
 std::span<const std::string_view> refusedTermValues() { return kRefusedTerms; }
 
 std::string refusedTermsText() {
+  // Names matched whole: no terminfo entry is looked up, so any other type is taken.
   std::string text = "TERM unset";
-  for (std::size_t i = 0; i < kRefusedTerms.size(); ++i) {
-    text += i + 1 == kRefusedTerms.size() ? " or " : ", ";
-    text += kRefusedTerms[i].empty() ? "empty" : std::string(kRefusedTerms[i]);
+  std::string names;
+  for (const std::string_view term : kRefusedTerms) {
+    if (term.empty()) text += ", empty";
+    else names += (names.empty() ? "\"" : " or \"") + std::string(term) + "\"";
   }
-  return text;
+  return text + ", or exactly " + names;
 }
 
 const OptionDoc& optionDoc(OptionId id) {
@@ -428,12 +453,15 @@ std::string helpText() {
   out += "\nOptions:\n";
   for (const OptionDoc& o : kOptions)
     if (o.group != G::mode) appendEntry(out, label(o), helpLine(o));
+  out += "\n  ";
+  appendWrapped(out, kValues, 2, 79);
   out += "\nKeys:\n";
-  for (const KeyDoc& k : kKeys) appendEntry(out, k.keys, k.does);
+  for (const KeyDoc& k : keyTable()) appendEntry(out, k.keys, k.does);
   out += "\nExit status:\n";
   for (const StatusDoc& s : statusTable()) appendEntry(out, s.status, s.meaning);
   out += "\nEnvironment:\n";
-  appendEntry(out, "TERM", "the terminal's type; " + refusedTermsText() + " is refused (status 2)");
+  appendEntry(out, "TERM", "the terminal's type; " + refusedTermsText() +
+                              " is refused (status 2); any other is drawn for as an ANSI terminal");
   return out;
 }
 
@@ -460,10 +488,11 @@ void writeManPage(std::ostream& out, std::string_view version) {
     out << "\n";
   }
   out << ".PP\n"
-      << roff("Each option may be given once. A value that starts with - is taken for a forgotten value "
-              "(write ./-name for such a file); - alone means standard input or output.")
+      << roff("Each option may be given once. " + std::string(kValues) +
+              " A next word that starts with - is taken for a forgotten value "
+              "(write ./-name or --option=-name for such a file); - alone means standard input or output.")
       << "\n.SH KEYS\n";
-  for (const KeyDoc& k : kKeys) out << ".TP\n" << bold(k.keys) << "\n" << roff(k.does) << "\n";
+  for (const KeyDoc& k : keyTable()) out << ".TP\n" << bold(k.keys) << "\n" << roff(k.does) << "\n";
   out << ".SH EXIT STATUS\n";
   for (const StatusDoc& s : statusTable()) out << ".TP\n" << bold(s.status) << "\n" << roff(s.meaning) << "\n";
   out << ".SH ENVIRONMENT\n"

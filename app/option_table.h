@@ -62,8 +62,9 @@ struct OptionConflict {
   OptionId a, b;
 };
 
+// A line of the keys' help: the keys as the game ships them, what they do.
 struct KeyDoc {
-  std::string_view keys, does;
+  std::string keys, does;
 };
 
 struct StatusDoc {
@@ -86,10 +87,15 @@ std::vector<int> endingSignals();
 std::string endingSignalsText();
 // The TERM values the terminal refuses (besides an unset TERM), "" for empty.
 std::span<const std::string_view> refusedTermValues();
-// "TERM unset, empty, dumb or unknown"
+// 'TERM unset, empty, or exactly "dumb" or "unknown"'
 std::string refusedTermsText();
 std::span<const OptionConflict> optionConflicts();
-std::span<const KeyDoc> keyTable();
+// The keys for --help and the manual page: the title screens' key, the
+// break key, every action of the action table with its keys, the pad's
+// buttons, the key names.
+std::vector<KeyDoc> keyTable();
+// The README's key table, in Markdown, from the same rows.
+std::string keyTableMarkdown();
 std::span<const StatusDoc> statusTable();
 const OptionDoc& optionDoc(OptionId id);
 // The mode names where `modes` applies, as a player reads them ("the window and the terminal").

@@ -130,12 +130,13 @@ class Reader {
           return;
         }
         const std::string& itemName = item.as_string()->get();
-        const std::string why = buttons ? buttonNameProblem(itemName) : keyNameProblem(itemName);
+        std::string canonical = itemName;
+        const std::string why = buttons ? buttonNameProblem(itemName) : keyNameProblem(itemName, &canonical);
         if (!why.empty()) {
           fail(name, why);
           return;
         }
-        names.push_back(itemName);
+        names.push_back(std::move(canonical));
       }
       (buttons ? into_.input.bindings.buttonsFor(*action) : into_.input.bindings.keysFor(*action)) = std::move(names);
       bound.push_back({*action, line_, name});

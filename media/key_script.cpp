@@ -4,26 +4,13 @@
 #include <charconv>
 #include <utility>
 
+#include "machine/key_names.h"
+
 namespace rr {
 namespace {
 
-struct NamedKey {
-  std::string_view name;
-  Key key;
-};
-
-constexpr std::array<NamedKey, 27> kNamedKeys = {{
-    {"space", Key::character(32)}, {"enter", Key::character(13)}, {"esc", Key::character(27)},
-    {"tab", Key::character(9)},    {"backspace", Key::character(8)}, {"hash", Key::character(35)},
-    {"ctrl-c", Key::character(3)},
-    {"left", Key::scan(pcScan::left)},     {"right", Key::scan(pcScan::right)},  {"up", Key::scan(pcScan::up)},
-    {"down", Key::scan(pcScan::down)},     {"home", Key::scan(pcScan::home)},    {"end", Key::scan(pcScan::end)},
-    {"pgup", Key::scan(pcScan::pageUp)},   {"pgdn", Key::scan(pcScan::pageDown)}, {"ins", Key::scan(pcScan::insert)},
-    {"del", Key::scan(pcScan::del)},       {"f1", Key::scan(pcScan::f1)},        {"f2", Key::scan(pcScan::f1 + 1)},
-    {"f3", Key::scan(pcScan::f1 + 2)},     {"f4", Key::scan(pcScan::f1 + 3)},    {"f5", Key::scan(pcScan::f1 + 4)},
-    {"f6", Key::scan(pcScan::f1 + 5)},     {"f7", Key::scan(pcScan::f1 + 6)},    {"f8", Key::scan(pcScan::f1 + 7)},
-    {"f9", Key::scan(pcScan::f1 + 8)},     {"f10", Key::scan(pcScan::f10)},
-}};
+// A key script's own spelling of Ctrl+C typed as a key (code 3), not the break.
+constexpr std::string_view kCtrlC = "ctrl-c";
 
 constexpr std::string_view kCodePrefix = "code:";
 constexpr std::string_view kScanPrefix = "scan:";
@@ -71,8 +58,8 @@ std::optional<Key> keyForToken(std::string_view token) {
   if (token == "break") return Key::breakKey();
   if (token.size() == 1 && typesItself(static_cast<unsigned char>(token[0])))
     return Key::character(static_cast<unsigned char>(token[0]));
-  for (const NamedKey& named : kNamedKeys)
-    if (named.name == token) return named.key;
+  if (const NamedKey* named = namedKey(token); named && named->key) return named->key;
+  if (token == kCtrlC) return Key::character(3);
   if (startsWith(token, kCodePrefix))
     if (const auto n = codeNumber(token.substr(kCodePrefix.size()))) return Key::character(*n);
   if (startsWith(token, kScanPrefix))
@@ -82,10 +69,10 @@ std::optional<Key> keyForToken(std::string_view token) {
 
 std::string tokenForKey(const Key& key) {
   if (key.isBreak()) return "break";
-  for (const NamedKey& named : kNamedKeys)
-    if (named.key == key) return std::string(named.name);
-  if (key.code() != 0)
-    return typesItself(key.code()) ? key.text() : std::string(kCodePrefix) + std::to_string(key.code());
+  if (key.code() != 0 && typesItself(key.code())) return key.text();  // '+', not "plus"
+  if (const NamedKey* named = namedKeyGiving(key)) return std::string(named->name);
+  if (key == Key::character(3)) return std::string(kCtrlC);
+  if (key.code() != 0) return std::string(kCodePrefix) + std::to_string(key.code());
   return std::string(kScanPrefix) + std::to_string(key.scanCode());
 }
 

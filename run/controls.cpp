@@ -1,10 +1,8 @@
 #include "run/controls.h"
 
-#include <cctype>
-
 #include "machine/clock.h"
+#include "machine/key_names.h"
 #include "run/run_options.h"
-#include "run/key_names.h"
 #include "run/session.h"
 #include "run/speeds.h"
 
@@ -35,12 +33,9 @@ Controls::Controls(Session& session, const RunOptions& options)
 Handled Controls::key(const KeyPress& press) {
   if (press.key && press.key->isBreak()) return breakKey();
   const std::optional<Action> action = press.name.empty() ? std::nullopt : bindings_.actionOfKey(press.name, scripted_);
-  if (action) {
-    const bool watching = *action == Action::speedUp || *action == Action::speedDown ||
-                          *action == Action::seekBack || *action == Action::seekForward;
-    // The speed and seek keys are the game's own keys in a game played by hand.
-    if (!watching || scripted_ || session_.holding()) return act(*action);
-  }
+  // The speed and seek keys are no binding's in a game played by hand: they
+  // are the game's own keys there (Bindings::actionOfKey).
+  if (action) return act(*action);
   if (session_.holding()) {
     session_.press(press.key.value_or(Key::character(' ')));  // any key leaves the report
     return did(true);
@@ -148,7 +143,7 @@ Handled Controls::setSpeed(double speed) {
 
 Handled Controls::seek(int direction) {
   const std::optional<std::int64_t> at = session_.seek(direction);
-  if (!at) return did(false, "no seeking while a trace or a recording is written");
+  if (!at) return did(false, "");
   const auto seconds = static_cast<long long>(static_cast<double>(*at) * kUnitSeconds);
   const std::string ss = std::to_string(seconds % 60);
   return did(true, "at " + std::to_string(seconds / 60) + ":" + (ss.size() < 2 ? "0" : "") + ss);
@@ -178,27 +173,6 @@ std::string Controls::titleHint() const {
   if (paused()) return "paused";
   if (session_.speed() != 1) return speedText(session_.speed());
   return {};
-}
-
-std::string keyLabel(std::string_view name) {
-  static const std::pair<std::string_view, std::string_view> words[] = {
-      {"printscreen", "PrtSc"}, {"pageup", "PgUp"}, {"pagedown", "PgDn"}, {"escape", "Esc"},
-      {"kpenter", "Keypad Enter"}, {"plus", "+"}, {"backspace", "Backspace"},
-  };
-  std::string label;
-  for (;;) {
-    const std::size_t cut = name.size() > 1 ? name.find('+') : std::string_view::npos;
-    const std::string_view part = name.substr(0, cut);
-    std::string text(part);
-    for (const auto& [word, shown] : words)
-      if (part == word) text = shown;
-    if (text == part && part.starts_with("kp") && part.size() == 3) text = "Keypad " + std::string(part.substr(2));
-    if (text == part && !text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    label += text;
-    if (cut == std::string_view::npos) return label;
-    label += '+';
-    name.remove_prefix(cut + 1);
-  }
 }
 
 }  // namespace rr

@@ -53,7 +53,7 @@ class Controls {
   // A key going down: its binding first, else the key itself.
   Handled key(const KeyPress& press);
   // A key known by what it types (a terminal's input, a window's text): named as
-  // run/key_names.h names it.
+  // machine/key_names.h names it.
   Handled typed(const Key& key);
   // An action the host has read as such (a pad's button, a page's button).
   Handled act(Action action);
@@ -100,8 +100,5 @@ class Controls {
   bool pausedByFocus_ = false;
   bool pausedBySize_ = false;
 };
-
-// How a key or button name reads on screen: "P", "Pause", "Ctrl+X", "F5".
-std::string keyLabel(std::string_view name);
 
 }  // namespace rr

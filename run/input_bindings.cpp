@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
+#include "machine/key_names.h"
+
 namespace rr {
 namespace {
-
-constexpr std::array<std::string_view, kActions.size()> kActionNames{
-    "throttle_up", "throttle_down", "pause", "fullscreen", "screenshot", "mute", "speed_up", "speed_down", "seek_back", "seek_forward", "take_over"};
 
 template <std::size_t N>
 bool contains(const std::array<std::string_view, N>& names, std::string_view name) {
@@ -38,17 +37,10 @@ std::optional<Bindings::Clash> clashOf(const std::array<std::vector<std::string>
 
 }  // namespace
 
-std::string_view actionName(Action action) { return kActionNames[static_cast<std::size_t>(action)]; }
-
 std::optional<Action> actionNamed(std::string_view name) {
   for (const Action a : kActions)
     if (actionName(a) == name) return a;
   return std::nullopt;
-}
-
-bool playingOnly(Action action) { return action == Action::throttleUp || action == Action::throttleDown; }
-bool watchingOnly(Action action) {
-  return action == Action::seekBack || action == Action::seekForward || action == Action::takeOver;
 }
 
 std::optional<Action> Bindings::actionOfKey(std::string_view key, bool watching) const {
@@ -62,55 +54,42 @@ std::optional<Bindings::Clash> Bindings::buttonClash(Action action) const { retu
 
 Bindings defaultBindings() {
   Bindings b;
-  b.keysFor(Action::throttleUp) = {"6"};
-  b.keysFor(Action::throttleDown) = {"4"};
-  b.keysFor(Action::pause) = {"p", "pause"};
-  b.keysFor(Action::fullscreen) = {"f11", "alt+enter"};
-  b.keysFor(Action::screenshot) = {"f12", "printscreen"};
-  b.keysFor(Action::mute) = {"ctrl+m"};
-  // '+' is the shifted '=' on many keyboards: either steps up.
-  b.keysFor(Action::speedUp) = {"plus", "="};
-  b.keysFor(Action::speedDown) = {"-"};
-  // Like the speed keys, only while watching: otherwise the game's own keys.
-  b.keysFor(Action::seekBack) = {"left"};
-  b.keysFor(Action::seekForward) = {"right"};
-  // While watching only: in a game played by hand Enter is the game's own key.
-  b.keysFor(Action::takeOver) = {"enter"};
-  b.buttonsFor(Action::throttleUp) = {"dpright", "rightshoulder"};
-  b.buttonsFor(Action::throttleDown) = {"dpleft", "leftshoulder"};
-  b.buttonsFor(Action::pause) = {"y"};
-  // The throttle's buttons seek while watching, as the arrows do.
-  b.buttonsFor(Action::seekBack) = {"dpleft", "leftshoulder"};
-  b.buttonsFor(Action::seekForward) = {"dpright", "rightshoulder"};
-  b.buttonsFor(Action::takeOver) = {"a"};
+  for (const ActionRow& row : kActionTable) {
+    for (const std::string_view key : row.keys)
+      if (!key.empty()) b.keysFor(row.action).emplace_back(key);
+    for (const std::string_view button : row.buttons)
+      if (!button.empty()) b.buttonsFor(row.action).emplace_back(button);
+  }
   return b;
 }
 
-std::string keyNameProblem(std::string_view name) {
-  std::string_view rest = name;
-  for (const std::string_view modifier : {"ctrl+", "alt+", "shift+"})
-    if (rest.starts_with(modifier) && rest.size() > modifier.size()) rest.remove_prefix(modifier.size());
-  if (rest.empty()) return "a key name is empty";
-  if (name == "ctrl+c" || name == "ctrl+pause") return "'" + std::string(name) + "' is the break key and stays so";
-  const auto known = [](std::string_view key) {
-    if (key.size() == 1) {
-      const unsigned char c = static_cast<unsigned char>(key[0]);
-      return c > ' ' && c < 0x7F && c != '+' && !(c >= 'A' && c <= 'Z');
-    }
-    return contains(kNamedKeys, key);
-  };
-  if (known(rest)) return {};
-  std::string lower(rest);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  if (lower != rest && known(lower)) return "'" + std::string(name) + "' is not a key name (key names are lower case)";
-  return "'" + std::string(name) + "' is not a key name";
+std::string keyNameProblem(std::string_view name, std::string* out) {
+  std::string problem;
+  const std::optional<std::string> canonical = canonicalKeyName(name, &problem);
+  if (canonical && out) *out = *canonical;
+  return problem;
 }
 
 std::string buttonNameProblem(std::string_view name) {
   if (name == "guide") return "'guide' is the break button and stays so";
   if (contains(kButtonNames, name)) return {};
   return "'" + std::string(name) + "' is not a gamepad button";
+}
+
+std::string buttonLabel(std::string_view name) {
+  if (name.starts_with("dp")) return "d-pad " + std::string(name.substr(2));
+  for (const std::string_view part : {"shoulder", "stick"})
+    if (name.ends_with(part) && name.size() > part.size())
+      return std::string(name.substr(0, name.size() - part.size())) + " " + std::string(part);
+  std::string label(name);
+  if (!label.empty()) label[0] = static_cast<char>(label[0] - 'a' + 'A');
+  return label;
+}
+
+std::string actionLabel(Action action) {
+  std::string label(actionName(action));
+  std::replace(label.begin(), label.end(), '_', ' ');
+  return label;
 }
 
 }  // namespace rr

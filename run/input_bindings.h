@@ -6,6 +6,7 @@
 // stays Ctrl+C / Ctrl+Break (and Back+Start or Guide on a gamepad) whatever
 // the bindings say, so a game can always be left.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,16 +14,71 @@
 
 namespace rr {
 
+// The player's own commands. Adding one is its name here, its row in
+// kActionTable below, and what it does (Controls::act, or the host's own for a
+// host action).
 enum class Action { throttleUp, throttleDown, pause, fullscreen, screenshot, mute, speedUp, speedDown, seekBack, seekForward, takeOver };
 
-inline constexpr std::array<Action, 11> kActions{Action::throttleUp, Action::throttleDown, Action::pause,
-                                                 Action::fullscreen, Action::screenshot, Action::mute,
-                                                 Action::speedUp,    Action::speedDown,  Action::seekBack,
-                                                 Action::seekForward, Action::takeOver};
+// When an action acts: in a game played by hand, while watching a replay or
+// the demo, or in both. A key may do one playing and one watching action.
+enum class ActsWhen : std::uint8_t { playing, watching, both };
 
-// "throttle_up", "throttle_down", "pause", "fullscreen", "screenshot", "mute",
-// "speed_up", "speed_down", "seek_back", "seek_forward", "take_over".
-std::string_view actionName(Action action);
+// One action: everything the settings, the documents, the bindings and the
+// page know of it.
+struct ActionRow {
+  Action action;
+  std::string_view name;                    // its name in the settings: "throttle_up"
+  std::array<std::string_view, 2> keys;     // its keys as the game ships ("" for none)
+  std::array<std::string_view, 2> buttons;  // its gamepad buttons as the game ships
+  ActsWhen when;
+  std::string_view help;                    // what it does, for --help, the manual page and the README
+  std::string_view pageButton{};            // its button on the page, or "" for none
+};
+
+inline constexpr std::array kActionTable{
+    ActionRow{Action::throttleUp, "throttle_up", {"6"}, {"dpright", "rightshoulder"}, ActsWhen::playing,
+              "throttle up one notch (top row or keypad)"},
+    ActionRow{Action::throttleDown, "throttle_down", {"4"}, {"dpleft", "leftshoulder"}, ActsWhen::playing,
+              "throttle down one notch"},
+    ActionRow{Action::pause, "pause", {"p", "pause"}, {"y"}, ActsWhen::both,
+              "pause and go on (window, terminal, page): the game's clock stands still and the sound stops",
+              "Pause"},
+    ActionRow{Action::fullscreen, "fullscreen", {"f11", "alt+enter"}, {}, ActsWhen::both,
+              "full screen on and off (window, page)", "Full screen"},
+    ActionRow{Action::screenshot, "screenshot", {"f12", "printscreen"}, {}, ActsWhen::both,
+              "save a numbered screenshot, ramp-rider-001.png and on, in the current folder (window; the page "
+              "saves the picture)",
+              "Save picture"},
+    ActionRow{Action::mute, "mute", {"ctrl+m"}, {}, ActsWhen::both, "sound off and on (window, page; --mute anywhere)", "Mute"},
+    // '+' is the shifted '=' on many keyboards: either steps up.
+    ActionRow{Action::speedUp, "speed_up", {"plus", "="}, {}, ActsWhen::watching,
+              "faster: 0.5, 1, 2, 4, 8 times (the sound only at 1)"},
+    ActionRow{Action::speedDown, "speed_down", {"-"}, {}, ActsWhen::watching, "slower"},
+    // The throttle's keys and buttons seek while watching.
+    ActionRow{Action::seekBack, "seek_back", {"left"}, {"dpleft", "leftshoulder"}, ActsWhen::watching,
+              "10 s of the game's time back, at once, to the start at most (a --trace or --record written "
+              "meanwhile holds the run as watched straight through, a headless run's bytes)"},
+    ActionRow{Action::seekForward, "seek_forward", {"right"}, {"dpright", "rightshoulder"}, ActsWhen::watching,
+              "10 s of the game's time forward, at once, no further than the replay's last key"},
+    // While watching only: in a game played by hand Enter and A are the game's own keys.
+    ActionRow{Action::takeOver, "take_over", {"enter"}, {"a"}, ActsWhen::watching,
+              "take the game over there: it goes on from that state with your keys, at 1x"},
+};
+
+// Every action, in the table's order (the enum's).
+inline constexpr auto kActions = [] {
+  std::array<Action, kActionTable.size()> actions{};
+  for (std::size_t i = 0; i < actions.size(); ++i) actions[i] = kActionTable[i].action;
+  return actions;
+}();
+static_assert([] {
+  for (std::size_t i = 0; i < kActionTable.size(); ++i)
+    if (static_cast<std::size_t>(kActionTable[i].action) != i) return false;
+  return true;
+}(), "kActionTable holds every action once, in the enum's order");
+
+constexpr const ActionRow& actionRow(Action action) { return kActionTable[static_cast<std::size_t>(action)]; }
+constexpr std::string_view actionName(Action action) { return actionRow(action).name; }
 std::optional<Action> actionNamed(std::string_view name);
 
 struct Bindings {
@@ -53,27 +109,25 @@ struct Bindings {
 };
 
 // Actions only a game played by hand has (the throttle), and actions only a
-// replay or the demo has (the seek, the take-over).
-bool playingOnly(Action action);
-bool watchingOnly(Action action);
+// replay or the demo has (the speed, the seek, the take-over).
+constexpr bool playingOnly(Action action) { return actionRow(action).when == ActsWhen::playing; }
+constexpr bool watchingOnly(Action action) { return actionRow(action).when == ActsWhen::watching; }
 
 // The keys and buttons as the game ships.
 Bindings defaultBindings();
 
-// A key name: optional "ctrl+", "alt+", "shift+" prefixes (in that order),
-// then one printable character other than '+' and space, or a named key.
-// Answers why a name is not one ("" when it is).
-std::string keyNameProblem(std::string_view name);
+// A key name as the bindings hold it (machine/key_names.h): "" and the name
+// made canonical in `out`, or why it is not one.
+std::string keyNameProblem(std::string_view name, std::string* out = nullptr);
 // The gamepad's buttons, by SDL's game controller names; why a name is not
 // one that can be bound ("" when it is).
 std::string buttonNameProblem(std::string_view name);
 
-// The named keys (without modifiers), for messages and the hosts.
-inline constexpr auto kNamedKeys = std::to_array<std::string_view>({
-    "space", "enter", "escape", "tab", "backspace", "pause", "printscreen", "plus", "insert", "delete", "home",
-    "end", "pageup", "pagedown", "up", "down", "left", "right", "f1", "f2", "f3",
-    "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12", "kp0",
-    "kp1", "kp2", "kp3", "kp4", "kp5", "kp6", "kp7", "kp8", "kp9", "kpenter"});
+// How a button reads in the documents: "A", "d-pad right", "left shoulder".
+std::string buttonLabel(std::string_view name);
+// How an action reads in the documents: "throttle up".
+std::string actionLabel(Action action);
+
 inline constexpr auto kButtonNames = std::to_array<std::string_view>({
     "a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick", "leftshoulder", "rightshoulder",
     "dpup", "dpdown", "dpleft", "dpright"});

@@ -57,11 +57,15 @@ RealClock::Woke RealClock::sleepUntil(std::int64_t target, bool untilInput) {
     // Sleep in pieces of at most a minute: a wait for input has no deadline,
     // nor has a paused one.
     if (pacer_.sleepFor(timeline_.wallSecondsFor(remaining, 60))) {
-      if (retime_.exchange(false)) {
-        // Paused, resumed or another speed: the wait goes on, but a close
-        // whose wake-up came at the same moment must still end it.
+      // Paused, resumed or another speed, or a key the game will poll when
+      // the wait is over: the wait goes on, its time unmoved, however many
+      // keys come (only the break cuts a wait short). A close whose wake-up
+      // came at the same moment must still end it.
+      const bool retimed = retime_.exchange(false);
+      if (retimed || !(untilInput || (keyboard_ && keyboard_->breakWaiting()))) {
         beforeWait();
-        if (applyTakeOver() && !untilInput) return Woke::takenOver;
+        // Taken over: the script that set this wait's target is gone.
+        if (retimed && applyTakeOver()) return Woke::takenOver;
         continue;
       }
       return Woke::early;
@@ -70,12 +74,12 @@ RealClock::Woke RealClock::sleepUntil(std::int64_t target, bool untilInput) {
   }
 }
 
-void RealClock::waitUntil(double deadline) {
-  while (!waitOnce(deadline)) {
+void RealClock::waitTo(double deadline, bool untilInput) {
+  while (!waitOnce(deadline, untilInput)) {
   }
 }
 
-bool RealClock::waitOnce(double deadline) {
+bool RealClock::waitOnce(double deadline, bool untilInput) {
   applyTakeOver();
   auto target = static_cast<std::int64_t>(std::ceil(deadline));
   if (const auto next = feed_.nextTime()) target = std::min(target, std::max(*next, now_.load()));
@@ -97,12 +101,13 @@ bool RealClock::waitOnce(double deadline) {
     deliverDue();
     return true;
   }
-  const Woke woke = sleepUntil(target, false);
+  const Woke woke = sleepUntil(target, untilInput);
   if (woke == Woke::takenOver) return false;
   const bool early = woke == Woke::early;
   const double wall = paced() - offset_;
   if (early) {
-    // Input arrived before the deadline: the game's time moves to that moment,
+    // The break (or, waiting for input, a key) came before the deadline: the
+    // game's time moves to that moment,
     // and past the start of the wait, so a break that a recording stamps with
     // it reaches this same wait in a replay.
     now_ = std::clamp(static_cast<std::int64_t>(std::floor(wall)), now_.load() + 1, target);
@@ -116,21 +121,33 @@ bool RealClock::waitOnce(double deadline) {
 }
 
 void RealClock::waitForInput() {
-  // A take-over during the wait for the next scripted key makes it a wait
-  // for the player's.
+  // A take-over during the wait for a scripted key makes it a wait for the
+  // player's.
   for (;;) {
     applyTakeOver();
     if (keyboard_ && keyboard_->keyWaiting()) return;
+    if (const auto next = feed_.nextTime()) {
+      if (waitOnce(static_cast<double>(*next), true)) return;
+      continue;
+    }
+    // A replay with no key left ends here, as on the virtual clock, even
+    // before a stop line still to come.
+    if (endWhenSpent_) {
+      caughtUp();
+      beforeWait();
+      throw RunStopped{RunStopped::Why::noKeysLeft};
+    }
     // No key left before the stop line: wait for it (or for the player's break).
-    const auto next = feed_.nextTime();
-    const auto stopAt = feed_.stopAt();
-    if (!next && !stopAt) break;
-    if (waitOnce(next ? static_cast<double>(*next) : static_cast<double>(*stopAt) + 1)) return;
+    if (const auto stopAt = feed_.stopAt()) {
+      if (waitOnce(static_cast<double>(*stopAt) + 1, true)) return;
+      continue;
+    }
+    break;
   }
   caughtUp();
   beforeWait();
-  if (endWhenSpent_) throw RunStopped{RunStopped::Why::noKeysLeft};
-  sleepUntil(INT64_MAX / 2, true);
+  while (sleepUntil(INT64_MAX / 2, true) == Woke::takenOver) {
+  }
   now_ = std::max(now_.load(), static_cast<std::int64_t>(std::floor(paced() - offset_)));
 }
 

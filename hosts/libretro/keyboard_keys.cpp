@@ -2,31 +2,38 @@
 
 #include <libretro.h>
 
+#include <string>
+#include <utility>
+
+#include "machine/key_names.h"
+
 namespace rr {
+namespace {
+
+// The frontend's keys that type no character, by their names in the key table.
+constexpr std::pair<unsigned, std::string_view> kNamed[] = {
+    {RETROK_LEFT, "left"},       {RETROK_RIGHT, "right"},       {RETROK_UP, "up"},          {RETROK_DOWN, "down"},
+    {RETROK_HOME, "home"},       {RETROK_END, "end"},           {RETROK_PAGEUP, "pgup"},    {RETROK_PAGEDOWN, "pgdn"},
+    {RETROK_INSERT, "ins"},      {RETROK_DELETE, "del"},     {RETROK_RETURN, "enter"},   {RETROK_KP_ENTER, "kpenter"},
+    {RETROK_ESCAPE, "esc"},   {RETROK_BACKSPACE, "backspace"}, {RETROK_TAB, "tab"},      {RETROK_PAUSE, "pause"},
+};
+
+std::string nameOf(unsigned keycode) {
+  for (const auto& [code, name] : kNamed)
+    if (code == keycode) return std::string(name);
+  if (keycode >= RETROK_F1 && keycode <= RETROK_F12) return "f" + std::to_string(keycode - RETROK_F1 + 1);
+  return {};
+}
+
+}  // namespace
 
 std::optional<Key> keyboardKey(unsigned keycode, std::uint32_t character, std::uint16_t modifiers) {
   const bool ctrl = modifiers & RETROKMOD_CTRL;
-  if ((ctrl && (keycode == RETROK_c || keycode == RETROK_PAUSE)) || keycode == RETROK_BREAK) return Key::breakKey();
-  switch (keycode) {
-    case RETROK_LEFT: return Key::scan(pcScan::left);
-    case RETROK_RIGHT: return Key::scan(pcScan::right);
-    case RETROK_UP: return Key::scan(pcScan::up);
-    case RETROK_DOWN: return Key::scan(pcScan::down);
-    case RETROK_HOME: return Key::scan(pcScan::home);
-    case RETROK_END: return Key::scan(pcScan::end);
-    case RETROK_PAGEUP: return Key::scan(pcScan::pageUp);
-    case RETROK_PAGEDOWN: return Key::scan(pcScan::pageDown);
-    case RETROK_INSERT: return Key::scan(pcScan::insert);
-    case RETROK_DELETE: return Key::scan(pcScan::del);
-    case RETROK_RETURN:
-    case RETROK_KP_ENTER: return Key::character('\r');
-    case RETROK_ESCAPE: return Key::character(27);
-    case RETROK_BACKSPACE: return Key::character(8);
-    case RETROK_TAB: return Key::character('\t');
-    default: break;
-  }
-  if (keycode >= RETROK_F1 && keycode <= RETROK_F10)
-    return Key::scan(static_cast<unsigned char>(pcScan::f1 + (keycode - RETROK_F1)));
+  if (keycode == RETROK_BREAK) return Key::breakKey();
+  const std::string name = nameOf(keycode);
+  const std::string typed = keycode > ' ' && keycode < 0x7F ? std::string(1, static_cast<char>(keycode)) : name;
+  if (ctrl && isBreakKeyName("ctrl+" + typed)) return Key::breakKey();
+  if (!name.empty()) return pcKeyNamed(name, ctrl, true);
   if (character >= 1 && character <= 255) return Key::character(static_cast<unsigned char>(character));
   return std::nullopt;
 }

@@ -13,6 +13,11 @@ constexpr std::array<std::uint8_t, 4> kMagic{'R', 'R', 'S', 'T'};
 constexpr std::size_t kHeaderBytes = 40;
 enum Flags : std::uint16_t { demoFlag = 1, scriptFlag = 2 };
 
+std::string framesBeyondBound(const std::string& what, std::uint64_t frames) {
+  return what + " has " + std::to_string(frames) + " frames, more than a state may hold (" +
+         std::to_string(kMaxStateFrames) + ", about an hour)";
+}
+
 }  // namespace
 
 std::string encodeState(const SaveState& state, std::span<std::uint8_t> out) {
@@ -30,6 +35,7 @@ std::string encodeState(const SaveState& state, std::span<std::uint8_t> out) {
       return "the run has too many keys for a state (" + std::to_string(state.keys.size()) + ")";
     frame = entry.frame;
   }
+  if (state.frames > kMaxStateFrames) return framesBeyondBound("the run", state.frames);
   std::vector<std::uint8_t> header(kMagic.begin(), kMagic.end());
   appendNumber(header, kStateVersion, 2);
   appendNumber(header, (state.demo ? demoFlag : 0) | (state.script ? scriptFlag : 0), 2);
@@ -67,6 +73,8 @@ std::string decodeState(std::span<const std::uint8_t> in, SaveState& state) {
   const auto bodyBytes = header.number(4);
   if (bodyBytes > in.size() - kHeaderBytes || read.pad.repeating < -1 || read.pad.repeating > 15)
     return "a damaged save state";
+  // Checked before anything runs: loading plays every frame again.
+  if (read.frames > kMaxStateFrames) return framesBeyondBound("the save state", read.frames);
   ByteReader body(in.subspan(kHeaderBytes, bodyBytes));
   std::uint64_t frame = 0;
   for (std::uint64_t i = 0; i < count && body.ok(); ++i) {

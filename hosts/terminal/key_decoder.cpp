@@ -1,5 +1,7 @@
 #include "hosts/terminal/key_decoder.h"
 
+#include "machine/key_names.h"
+
 namespace rr {
 namespace {
 
@@ -75,7 +77,7 @@ void KeyDecoder::ground(unsigned char byte, std::vector<Key>& out) {
   state_ = State::ground;
   if (byte == kEsc) {
     state_ = State::escape;
-  } else if (byte == 3) {
+  } else if (isBreakKeyName(typedKeyName(Key::character(byte)))) {  // Ctrl+C
     out.push_back(Key::breakKey());
   } else if (byte == 127 || byte == 8) {
     out.push_back(Key::character(8));

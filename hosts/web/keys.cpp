@@ -2,18 +2,17 @@
 
 #include <utility>
 
-#include "present/key_names.h"
-#include "run/key_names.h"
+#include "machine/key_names.h"
 
 namespace rr {
 namespace {
 
 // KeyboardEvent.key of the keys that type no character, by their binding names.
 constexpr std::pair<std::string_view, std::string_view> kNamed[] = {
-    {" ", "space"},        {"Enter", "enter"},     {"Escape", "escape"},   {"Tab", "tab"},
+    {" ", "space"},        {"Enter", "enter"},     {"Escape", "esc"},   {"Tab", "tab"},
     {"Backspace", "backspace"}, {"Pause", "pause"}, {"Cancel", "pause"}, {"PrintScreen", "printscreen"},
-    {"Insert", "insert"},  {"Delete", "delete"},   {"Home", "home"},       {"End", "end"},
-    {"PageUp", "pageup"},  {"PageDown", "pagedown"}, {"ArrowUp", "up"},    {"ArrowDown", "down"},
+    {"Insert", "ins"},     {"Delete", "del"},   {"Home", "home"},       {"End", "end"},
+    {"PageUp", "pgup"},    {"PageDown", "pgdn"}, {"ArrowUp", "up"},    {"ArrowDown", "down"},
     {"ArrowLeft", "left"}, {"ArrowRight", "right"},
 };
 
@@ -33,9 +32,9 @@ std::string baseName(std::string_view key, std::string_view code) {
     }
     return name;
   }
-  if (key.size() == 1 && key[0] > ' ' && key[0] < 0x7F && key[0] != '+') {
+  if (key.size() == 1 && key[0] > ' ' && key[0] < 0x7F) {
     const char c = key[0];
-    return std::string(1, c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+    return characterKeyName(static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
   }
   return {};
 }
@@ -46,8 +45,8 @@ PageKey pageKey(std::string_view key, std::string_view code, unsigned modifiers)
   PageKey out;
   const bool ctrl = modifiers & ctrlHeld, alt = modifiers & altHeld;
   const std::string base = baseName(key, code);
-  if (base.empty() && key != "+") return out;
-  if (ctrl && (base == "c" || base == "pause")) {
+  if (base.empty()) return out;
+  if (ctrl && isBreakKeyName("ctrl+" + base)) {
     out.breakKey = true;
     out.name = "ctrl+" + base;
     return out;

@@ -15,7 +15,7 @@ enum PageModifier : unsigned { ctrlHeld = 1, altHeld = 2, shiftHeld = 4, metaHel
 struct PageKey {
   // "6", "p", "shift+p", "ctrl+m", "f11", "kp8", "shift+up"; "" when the
   // bindings cannot name it. A character is named by what it types
-  // (run/key_names.h), as in every host.
+  // (machine/key_names.h), as in every host.
   std::string name;
   bool breakKey = false;  // Ctrl+C, Ctrl+Break
   std::optional<Key> key;  // what it types on the PC, if anything

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "hosts/window/bindings.h"
-#include "present/key_names.h"
+#include "machine/key_names.h"
 
 namespace rr {
 
@@ -11,16 +11,17 @@ KeyDown mapKeyDown(SDL_Keycode sym, Uint16 mod) {
   const bool ctrl = (mod & KMOD_CTRL) != 0;
   const bool alt = (mod & KMOD_ALT) != 0;
   const bool numLock = (mod & KMOD_NUM) != 0;
-  if (ctrl && (sym == SDLK_c || sym == SDLK_PAUSE)) return {KeyCommand::breakKey, Key::breakKey()};
+  if (isBreakKeyName(keyBindingName(sym, mod & KMOD_CTRL))) return {KeyCommand::breakKey, Key::breakKey()};
 
-  // Keys that type a character come as text input instead, except a letter
-  // with Ctrl, which types its control code and has no text.
   const std::string name = keyBindingName(sym, 0);
+  if (name.empty()) return {};
+  // A letter with Ctrl types its control code and has no text.
   const bool letter = name.size() == 1 && name[0] >= 'a' && name[0] <= 'z';
-  const bool keypadDigit = name.size() == 3 && name.starts_with("kp") && name[2] >= '0' && name[2] <= '9';
-  const bool typesText = name == "space" || (name.size() == 1 && !letter) || (keypadDigit && numLock);
-  if (name.empty() || typesText || (letter && (!ctrl || alt))) return {};
-  return {KeyCommand::none, pcKeyNamed(name, ctrl, numLock)};
+  if (letter) return ctrl && !alt ? KeyDown{KeyCommand::none, pcKeyNamed(name, true, numLock)} : KeyDown{};
+  // Keys that type a character come as text input instead.
+  const std::optional<Key> key = pcKeyNamed(name, ctrl, numLock);
+  if (key && key->code() >= ' ' && key->code() < 0x7F) return {};
+  return {KeyCommand::none, key};
 }
 
 std::vector<Key> mapTextInput(std::string_view utf8) {

@@ -12,6 +12,8 @@
 #include "app/option_table.h"
 #include "app/options.h"
 #include "app/settings.h"
+#include "machine/key_names.h"
+#include "run/input_bindings.h"
 #include "sys/stop_signals.h"
 #ifdef RR_TERMINAL_HOST
 #include "hosts/terminal/frame_update.h"
@@ -91,7 +93,8 @@ TEST(Docs, TheDocumentedSignalsAreTheOnesThatEndARun) {
 
 TEST(Docs, TheReadmeAndHelpNameTheRefusedTerminals) {
   const std::string refused = refusedTermsText();
-  EXPECT_EQ(refused, "TERM unset, empty, dumb or unknown");
+  // The refused names are matched whole, and the documents say so.
+  EXPECT_EQ(refused, "TERM unset, empty, or exactly \"dumb\" or \"unknown\"");
   std::string flatHelp;
   for (const char c : helpText()) {
     if (c != '\n' && c != ' ') flatHelp += c;
@@ -105,9 +108,24 @@ TEST(Docs, TheReadmeAndHelpNameTheRefusedTerminals) {
   // The terminal refuses exactly those.
   EXPECT_FALSE(colourModeFor(std::nullopt, std::nullopt));
   for (const std::string_view term : refusedTermValues()) EXPECT_FALSE(colourModeFor(term, std::nullopt)) << term;
-  for (const char* term : {"xterm", "xterm-256color", "linux", "screen", "vt100", "tmux-256color"})
+  for (const char* term : {"xterm", "xterm-256color", "linux", "screen", "vt100", "tmux-256color", "unknownterm"})
     EXPECT_TRUE(colourModeFor(term, std::nullopt)) << term;
 #endif
+}
+
+// The README's keys are --help's, from the action table.
+TEST(Docs, TheReadmesKeysAreTheActionTables) {
+  EXPECT_NE(readme().find(keyTableMarkdown()), std::string::npos) << keyTableMarkdown();
+  // Every action is there with its keys as the game ships them.
+  const std::string help = helpText();
+  for (const ActionRow& a : kActionTable) EXPECT_NE(help.find(keyLabel(a.keys[0])), std::string::npos) << a.name;
+}
+
+// The README's list of key names is the key table's.
+TEST(Docs, TheReadmeListsTheKeyNames) {
+  std::string flatReadme;
+  for (const char c : readme()) flatReadme += c == '\n' ? ' ' : c;
+  EXPECT_NE(flatReadme.find(": " + keyNamesText() + ". "), std::string::npos) << keyNamesText();
 }
 
 }  // namespace

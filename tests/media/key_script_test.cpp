@@ -120,6 +120,17 @@ TEST(KeyScript, EveryKeyHasATokenThatGivesItBack) {
     EXPECT_EQ(tokenForKey(c.key), c.token);
     EXPECT_EQ(keyForToken(c.token), c.key) << c.token;
   }
+  // The longer spellings the settings take are read too, and '+' as "plus".
+  const struct {
+    const char* token;
+    Key key;
+  } spellings[] = {{"escape", Key::character(27)}, {"pageup", Key::scan(73)}, {"pagedown", Key::scan(81)},
+                   {"insert", Key::scan(82)},      {"delete", Key::scan(83)}, {"plus", Key::character('+')},
+                   {"kp5", Key::character('5')},   {"kpenter", Key::character(13)}};
+  for (const auto& c : spellings) EXPECT_EQ(keyForToken(c.token), c.key) << c.token;
+  EXPECT_EQ(tokenForKey(Key::character('+')), "+");
+  // A key the PC gives the game nothing for is no token.
+  for (const char* token : {"pause", "printscreen", "f11", "f12"}) EXPECT_EQ(keyForToken(token), std::nullopt) << token;
   // Every key text there is, and the break however it was taken.
   for (int n = 1; n <= 255; ++n)
     for (const Key key : {Key::character(static_cast<unsigned char>(n)), Key::scan(static_cast<unsigned char>(n))})

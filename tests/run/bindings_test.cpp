@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "machine/key_names.h"
+
 namespace rr {
 namespace {
 
@@ -11,22 +13,38 @@ TEST(Bindings, KeyNames) {
   for (const char* good : {"6", "p", "/", "space", "f11", "pause", "printscreen", "kp6", "kpenter", "ctrl+m",
                            "alt+enter", "ctrl+alt+shift+x", "shift+f1"})
     EXPECT_EQ(keyNameProblem(good), "") << good;
+  // Another spelling, or the modifiers in another order, is the same key.
   const struct {
     const char* name;
-    const char* problem;
+    const char* canonical;
+  } spellings[] = {{"+", "plus"},          {"ctrl++", "ctrl+plus"},  {"#", "hash"},      {"pageup", "pgup"},
+                   {"escape", "esc"},      {"insert", "ins"},        {"delete", "del"},  {"pagedown", "pgdn"},
+                   {"alt+ctrl+x", "ctrl+alt+x"}, {"shift+alt+ctrl+f1", "ctrl+alt+shift+f1"}};
+  for (const auto& c : spellings) {
+    std::string canonical;
+    EXPECT_EQ(keyNameProblem(c.name, &canonical), "") << c.name;
+    EXPECT_EQ(canonical, c.canonical) << c.name;
+  }
+  const std::string names = " (a character, or one of " + keyNamesText() + ")";
+  const struct {
+    const char* name;
+    std::string problem;
   } bad[] = {
       {"", "a key name is empty"},
-      {"ctrl+", "'ctrl+' is not a key name"},
-      {"+", "'+' is not a key name"},
+      {"ctrl+", "'ctrl+' is not a key name" + names},
       {"P", "'P' is not a key name (key names are lower case)"},
       {"F11", "'F11' is not a key name (key names are lower case)"},
-      {"alt+ctrl+x", "'alt+ctrl+x' is not a key name"},  // modifiers in one order only
-      {"f13", "'f13' is not a key name"},
-      {"é", "'é' is not a key name"},
+      {"ctrl+alt+ctrl+x", "'ctrl+alt+ctrl+x' is not a key name (each of ctrl+, alt+ and shift+ comes once)"},
+      {"f13", "'f13' is not a key name" + names},
+      {"\xc3\xa9", "'\xc3\xa9' is not a key name" + names},
       {"ctrl+c", "'ctrl+c' is the break key and stays so"},
       {"ctrl+pause", "'ctrl+pause' is the break key and stays so"},
+      {"alt+ctrl+c", "'alt+ctrl+c' is the break key and stays so"},
   };
   for (const auto& c : bad) EXPECT_EQ(keyNameProblem(c.name), c.problem) << c.name;
+  // The message names the keys by the table: "plus (+)" is the hint for '+'.
+  EXPECT_NE(names.find("plus (+)"), std::string::npos) << names;
+  EXPECT_NE(names.find("pgup (pageup)"), std::string::npos) << names;
 }
 
 TEST(Bindings, ButtonNames) {
@@ -87,6 +105,15 @@ TEST(Bindings, TheThrottleAndTheSeekMayShareAKey) {
   b.keysFor(Action::pause) = {"p", "right"};  // the pause holds in both
   ASSERT_TRUE(b.keyClash(Action::pause));
   EXPECT_EQ(b.keyClash(Action::pause)->other, Action::seekForward);
+}
+
+TEST(TypedKeyNames, TheDefaultBindingsWorkByWhatAKeyTypes) {
+  const Bindings b = defaultBindings();
+  EXPECT_EQ(b.actionOfKey(typedKeyName(Key::character('6'))), Action::throttleUp);
+  EXPECT_EQ(b.actionOfKey(typedKeyName(Key::character('4'))), Action::throttleDown);
+  EXPECT_EQ(b.actionOfKey(typedKeyName(Key::character('p'))), Action::pause);
+  // Enter is Ctrl+M in a terminal: it must not mute the game.
+  EXPECT_EQ(b.actionOfKey(typedKeyName(Key::character(13))), std::nullopt);
 }
 
 }  // namespace

@@ -220,16 +220,6 @@ TEST(Controls, MuteIsThePlayersOwnSwitch) {
   EXPECT_EQ(muted.controls().act(Action::mute).said, "there is no sound device");
 }
 
-TEST(Controls, KeyLabels) {
-  const struct {
-    const char* name;
-    const char* label;
-  } cases[] = {{"p", "P"},           {"pause", "Pause"},     {"ctrl+m", "Ctrl+M"}, {"alt+enter", "Alt+Enter"},
-               {"shift+f1", "Shift+F1"}, {"printscreen", "PrtSc"}, {"plus", "+"},   {"ctrl+plus", "Ctrl++"},
-               {"-", "-"},           {"kp6", "Keypad 6"},    {"dpright", "Dpright"}};
-  for (const auto& c : cases) EXPECT_EQ(keyLabel(c.name), c.label) << c.name;
-}
-
 // A replay whose script has no stop line ends where its last key has been
 // played and the game waits for another, as a headless run of the same script
 // does; either way a line says the script is over.

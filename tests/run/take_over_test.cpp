@@ -54,6 +54,15 @@ class TakeOver : public ::testing::Test {
 };
 
 TEST_F(TakeOver, AReplayGoesOnWithThePlayersKeysAndItsRecordingReplaysHeadless) {
+  // Taken over at 12 s of the wall at 2x, straight or 1 s after a seek back
+  // (the trace is then written again from the keys the game took).
+  const struct Case {
+    const char* name;
+    double seekAt;   // wall seconds, or < 0 for none
+    double takenAt;  // the game's time of the take-over, near enough
+  } cases[] = {{"straight", -1, 24 / kUnitSeconds}, {"after a seek back", 11, 14 / kUnitSeconds}};
+  for (const Case& c : cases) {
+  SCOPED_TRACE(c.name);
   const fs::path winKeys = fs::path(RR_SCENARIO_DIR) / "win.keys";
   RunOptions options;
   options.reads.replayPath = winKeys.string();
@@ -63,11 +72,14 @@ TEST_F(TakeOver, AReplayGoesOnWithThePlayersKeysAndItsRecordingReplaysHeadless) 
   double speedAfter = 0;
   bool scriptedAfter = true;
   test::Played run;
-  std::vector<HostCall> calls{enter(12),
+  std::vector<HostCall> calls;
+  if (c.seekAt >= 0)
+    calls.push_back({c.seekAt, [](Session& s) { s.controls().key({"left", Key::scan(pcScan::left)}); }});
+  calls.insert(calls.end(), {enter(12),
                               {12.01, [&](Session& s) {
                                  speedAfter = s.speed();
                                  scriptedAfter = s.controls().scripted();
-                               }}};
+                               }}});
   // The player's own throttle after the take-over: a jump the replay never made.
   for (int i = 0; i < 12; ++i) calls.push_back(test::key(13 + 0.05 * i, '6'));
   calls.push_back({40, [](Session& s) { s.close(); }});
@@ -85,7 +97,7 @@ TEST_F(TakeOver, AReplayGoesOnWithThePlayersKeysAndItsRecordingReplaysHeadless) 
   // The recording: the replay's keys up to the take-over, then the player's.
   const KeyScript replay = scriptOf(winKeys);
   const KeyScript recorded = scriptOf(dir_ / "game.keys");
-  const double takenAt = 12 * 2 / kUnitSeconds;  // 12 s of the wall at 2x
+  const double takenAt = c.takenAt;
   std::size_t kept = 0;
   while (kept < replay.keys.size() && static_cast<double>(replay.keys[kept].time) <= takenAt) ++kept;
   ASSERT_GT(kept, 3u);
@@ -120,6 +132,7 @@ TEST_F(TakeOver, AReplayGoesOnWithThePlayersKeysAndItsRecordingReplaysHeadless) 
       << "call " << (differ.first - replayed.begin()) << " of " << realTime.size() << ": headless "
       << (differ.first == replayed.end() ? "(none)" : *differ.first) << ", real time "
       << (differ.second == realTime.end() ? "(none)" : *differ.second);
+  }
 }
 
 // A game that notes each key it polls with the game's time.

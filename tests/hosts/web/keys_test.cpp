@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "present/key_names.h"
+#include "machine/key_names.h"
 #include "run/input_bindings.h"
 
 namespace rr {
@@ -29,7 +29,7 @@ TEST(PageKeys, BrowserKeysGiveTheBindingNameAndThePcKey) {
       {" ", "Space", 0, "space", Key::character(' ')},
       {"Enter", "Enter", 0, "enter", Key::character(13)},
       {"Enter", "NumpadEnter", 0, "kpenter", Key::character(13)},
-      {"Escape", "Escape", 0, "escape", Key::character(27)},
+      {"Escape", "Escape", 0, "esc", Key::character(27)},
       {"ArrowRight", "ArrowRight", 0, "right", Key::scan(pcScan::right)},
       {"ArrowUp", "ArrowUp", shiftHeld, "shift+up", Key::scan(pcScan::up)},
       {"F1", "F1", 0, "f1", Key::scan(pcScan::f1)},

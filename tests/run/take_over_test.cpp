@@ -62,76 +62,76 @@ TEST_F(TakeOver, AReplayGoesOnWithThePlayersKeysAndItsRecordingReplaysHeadless) 
     double takenAt;  // the game's time of the take-over, near enough
   } cases[] = {{"straight", -1, 24 / kUnitSeconds}, {"after a seek back", 11, 14 / kUnitSeconds}};
   for (const Case& c : cases) {
-  SCOPED_TRACE(c.name);
-  const fs::path winKeys = fs::path(RR_SCENARIO_DIR) / "win.keys";
-  RunOptions options;
-  options.reads.replayPath = winKeys.string();
-  options.reads.speed = 2;
-  options.writes.recordPath = (dir_ / "game.keys").string();
-  options.writes.tracePath = (dir_ / "window.trace").string();
-  double speedAfter = 0;
-  bool scriptedAfter = true;
-  test::Played run;
-  std::vector<HostCall> calls;
-  if (c.seekAt >= 0)
-    calls.push_back({c.seekAt, [](Session& s) { s.controls().key({"left", Key::scan(pcScan::left)}); }});
-  calls.insert(calls.end(), {enter(12),
-                              {12.01, [&](Session& s) {
-                                 speedAfter = s.speed();
-                                 scriptedAfter = s.controls().scripted();
-                               }}});
-  // The player's own throttle after the take-over: a jump the replay never made.
-  for (int i = 0; i < 12; ++i) calls.push_back(test::key(13 + 0.05 * i, '6'));
-  calls.push_back({40, [](Session& s) { s.close(); }});
-  Session session(options, run.host);
-  run.host.pacer_.actions_ = calls;
-  run.host.pacer_.session_ = &session;
-  std::ostringstream errors;
-  ASSERT_TRUE(session.open(errors)) << errors.str();
-  session.play(gameFor(false));
-  EXPECT_FALSE(session.takeOver()) << "a run that ended was taken over";
-  session.finish(errors);
-  EXPECT_EQ(speedAfter, 1);
-  EXPECT_FALSE(scriptedAfter);
+    SCOPED_TRACE(c.name);
+    const fs::path winKeys = fs::path(RR_SCENARIO_DIR) / "win.keys";
+    RunOptions options;
+    options.reads.replayPath = winKeys.string();
+    options.reads.speed = 2;
+    options.writes.recordPath = (dir_ / "game.keys").string();
+    options.writes.tracePath = (dir_ / "window.trace").string();
+    double speedAfter = 0;
+    bool scriptedAfter = true;
+    test::Played run;
+    std::vector<HostCall> calls;
+    if (c.seekAt >= 0)
+      calls.push_back({c.seekAt, [](Session& s) { s.controls().key({"left", Key::scan(pcScan::left)}); }});
+    calls.insert(calls.end(), {enter(12),
+                                {12.01, [&](Session& s) {
+                                   speedAfter = s.speed();
+                                   scriptedAfter = s.controls().scripted();
+                                 }}});
+    // The player's own throttle after the take-over: a jump the replay never made.
+    for (int i = 0; i < 12; ++i) calls.push_back(test::key(13 + 0.05 * i, '6'));
+    calls.push_back({40, [](Session& s) { s.close(); }});
+    Session session(options, run.host);
+    run.host.pacer_.actions_ = calls;
+    run.host.pacer_.session_ = &session;
+    std::ostringstream errors;
+    ASSERT_TRUE(session.open(errors)) << errors.str();
+    session.play(gameFor(false));
+    EXPECT_FALSE(session.takeOver()) << "a run that ended was taken over";
+    session.finish(errors);
+    EXPECT_EQ(speedAfter, 1);
+    EXPECT_FALSE(scriptedAfter);
 
-  // The recording: the replay's keys up to the take-over, then the player's.
-  const KeyScript replay = scriptOf(winKeys);
-  const KeyScript recorded = scriptOf(dir_ / "game.keys");
-  const double takenAt = c.takenAt;
-  std::size_t kept = 0;
-  while (kept < replay.keys.size() && static_cast<double>(replay.keys[kept].time) <= takenAt) ++kept;
-  ASSERT_GT(kept, 3u);
-  ASSERT_LT(kept, replay.keys.size());
-  ASSERT_EQ(recorded.keys.size(), kept + 12) << readAll(dir_ / "game.keys");
-  for (std::size_t i = 0; i < kept; ++i) EXPECT_EQ(recorded.keys[i], replay.keys[i]) << "key " << i;
-  for (std::size_t i = kept; i < recorded.keys.size(); ++i) {
-    EXPECT_EQ(recorded.keys[i].key, Key::character('6'));
-    EXPECT_GT(static_cast<double>(recorded.keys[i].time), takenAt);
-  }
-  ASSERT_TRUE(recorded.stopAt.has_value());
+    // The recording: the replay's keys up to the take-over, then the player's.
+    const KeyScript replay = scriptOf(winKeys);
+    const KeyScript recorded = scriptOf(dir_ / "game.keys");
+    const double takenAt = c.takenAt;
+    std::size_t kept = 0;
+    while (kept < replay.keys.size() && static_cast<double>(replay.keys[kept].time) <= takenAt) ++kept;
+    ASSERT_GT(kept, 3u);
+    ASSERT_LT(kept, replay.keys.size());
+    ASSERT_EQ(recorded.keys.size(), kept + 12) << readAll(dir_ / "game.keys");
+    for (std::size_t i = 0; i < kept; ++i) EXPECT_EQ(recorded.keys[i], replay.keys[i]) << "key " << i;
+    for (std::size_t i = kept; i < recorded.keys.size(); ++i) {
+      EXPECT_EQ(recorded.keys[i].key, Key::character('6'));
+      EXPECT_GT(static_cast<double>(recorded.keys[i].time), takenAt);
+    }
+    ASSERT_TRUE(recorded.stopAt.has_value());
 
-  // Headless, the recording makes the same calls in the same order.
-  RunOptions headless;
-  headless.reads.keysPath = (dir_ / "game.keys").string();
-  headless.writes.tracePath = (dir_ / "headless.trace").string();
-  test::TestHost host(false);
-  Session again(headless, host);
-  ASSERT_TRUE(again.open(errors)) << errors.str();
-  again.play(gameFor(false));
-  again.finish(errors);
-  std::vector<std::string> realTime = callsOf(dir_ / "window.trace");
-  std::vector<std::string> replayed = callsOf(dir_ / "headless.trace");
-  ASSERT_GT(realTime.size(), 1000u);
-  // Closed in real time, the recording's stop line ends it headless.
-  EXPECT_EQ(realTime.back(), "end closed");
-  EXPECT_EQ(replayed.back(), "end stopped");
-  realTime.pop_back();
-  replayed.pop_back();
-  const auto differ = std::mismatch(replayed.begin(), replayed.end(), realTime.begin(), realTime.end());
-  EXPECT_TRUE(differ.first == replayed.end() && differ.second == realTime.end())
-      << "call " << (differ.first - replayed.begin()) << " of " << realTime.size() << ": headless "
-      << (differ.first == replayed.end() ? "(none)" : *differ.first) << ", real time "
-      << (differ.second == realTime.end() ? "(none)" : *differ.second);
+    // Headless, the recording makes the same calls in the same order.
+    RunOptions headless;
+    headless.reads.keysPath = (dir_ / "game.keys").string();
+    headless.writes.tracePath = (dir_ / "headless.trace").string();
+    test::TestHost host(false);
+    Session again(headless, host);
+    ASSERT_TRUE(again.open(errors)) << errors.str();
+    again.play(gameFor(false));
+    again.finish(errors);
+    std::vector<std::string> realTime = callsOf(dir_ / "window.trace");
+    std::vector<std::string> replayed = callsOf(dir_ / "headless.trace");
+    ASSERT_GT(realTime.size(), 1000u);
+    // Closed in real time, the recording's stop line ends it headless.
+    EXPECT_EQ(realTime.back(), "end closed");
+    EXPECT_EQ(replayed.back(), "end stopped");
+    realTime.pop_back();
+    replayed.pop_back();
+    const auto differ = std::mismatch(replayed.begin(), replayed.end(), realTime.begin(), realTime.end());
+    EXPECT_TRUE(differ.first == replayed.end() && differ.second == realTime.end())
+        << "call " << (differ.first - replayed.begin()) << " of " << realTime.size() << ": headless "
+        << (differ.first == replayed.end() ? "(none)" : *differ.first) << ", real time "
+        << (differ.second == realTime.end() ? "(none)" : *differ.second);
   }
 }
 

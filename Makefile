@@ -10,7 +10,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 # Each target installs only what it needs (scripts/setup.sh names the groups).
 setup:
-	@bash scripts/setup.sh play test web deb arm64
+	@bash scripts/setup.sh play test web deb
 
 build: setup
 	cmake --preset release
@@ -57,7 +57,7 @@ deb:
 # copy to a RetroArch of another system (a handheld's): stripped, as packaged.
 arm64:
 	@bash scripts/setup.sh arm64 deb
-	$(call debian_package,build-arm64,arm64,--toolchain cmake/toolchains/aarch64-linux-gnu.cmake)
+	$(call debian_package,build-arm64,arm64,--toolchain $(CURDIR)/cmake/toolchains/aarch64-linux-gnu.cmake)
 	mkdir -p build-arm64/libretro
 	aarch64-linux-gnu-strip --strip-unneeded -o build-arm64/libretro/ramp_rider_libretro.so build-arm64/hosts/libretro/ramp_rider_libretro.so
 	cp build-arm64/hosts/libretro/ramp_rider_libretro.info build-arm64/libretro/

@@ -15,6 +15,8 @@
 #include "run/game_entry.h"
 #include "hosts/window/host.h"
 #include "hosts/terminal/host.h"
+#include "media/key_script_file.h"
+#include "media/run_link.h"
 #include "rr_version.h"
 #include "sys/files.h"
 #include "sys/program_start.h"
@@ -57,6 +59,22 @@ int printed(const std::string& text, const char* what) {
   return 0;
 }
 
+// --share: the page's address of the run in `path`, or 2 and why not (a
+// malformed script names its line, as --keys does).
+int share(const std::string& path, const std::string& pageUrl) {
+  rr::KeyScript script;
+  if (const std::string error = rr::loadKeyScript(path, script); !error.empty()) {
+    std::cerr << "ramp-rider: " << error << '\n';
+    return 2;
+  }
+  const std::string code = rr::encodeRunLink(script);
+  if (code.empty()) {
+    std::cerr << "ramp-rider: " << path << ": the run is too long for a link\n";
+    return 2;
+  }
+  return printed(rr::runLinkAddress(pageUrl, code) + '\n', "the link");
+}
+
 // No mode given: the window where there is a display, else the terminal,
 // each only if this build has it; a fallback is announced only when it runs.
 int runWhereItCan(const rr::RunOptions& options, const rr::GameFunction& game) {
@@ -89,6 +107,7 @@ int main(int argc, char** argv) {
     return rr::kBadCommandLine;
   }
   if (cl.printConfig) return printed(rr::writeSettings(cl.host), "the settings");
+  if (!cl.sharePath.empty()) return share(cl.sharePath, cl.host.pageUrl);
   const rr::RunOptions& options = cl.host;
   const rr::GameFunction game = rr::gameFor(options.reads.demo);
   switch (options.mode) {

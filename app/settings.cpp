@@ -57,10 +57,11 @@ class Reader {
       else if (name == "scanlines") readFlag(node, name, into_.show.scanlines);
       else if (name == "pause_on_focus_loss") readFlag(node, name, into_.input.pauseOnFocusLoss);
       else if (name == "colours") readColours(node);
+      else if (name == "page_url") readPageUrl(node);
       else if (name == "keys") readBindings(node, name, false);
       else if (name == "buttons") readBindings(node, name, true);
       else fail(name, "not a setting (settings are scale, fullscreen, square_pixels, integer_scale, mute, "
-                      "colours, scanlines, pause_on_focus_loss, [keys] and [buttons])");
+                      "colours, scanlines, pause_on_focus_loss, page_url, [keys] and [buttons])");
       if (problem_) return;
     }
   }
@@ -95,6 +96,13 @@ class Reader {
     const std::string& name = node.as_string()->get();
     if (const auto monitor = monitorNamed(name)) into_.show.colours = *monitor;
     else fail("colours", "'" + name + "' is not display, green, amber or white");
+  }
+
+  void readPageUrl(const toml::node& node) {
+    if (!expect(node, toml::node_type::string, "page_url")) return;
+    const std::string& url = node.as_string()->get();
+    if (std::string problem = pageUrlProblem(url); !problem.empty()) fail("page_url", problem);
+    else into_.pageUrl = url;
   }
 
   void readBindings(const toml::node& node, const std::string& tableName, bool buttons) {
@@ -310,7 +318,7 @@ std::size_t lineOutsideAscii(std::string_view text) {
 
 std::string readSettings(std::string_view text, const std::string& source, RunOptions& into) {
   if (const std::size_t line = lineOutsideAscii(text))
-    return located(source, line, "a character outside ASCII where only a comment may have one");
+    return located(source, line, "a character outside ASCII (only a comment may hold one)");
   toml::table top;
   try {
     top = toml::parse(text, source);
@@ -360,8 +368,11 @@ std::string writeSettings(const RunOptions& o) {
       << "mute = " << flag(o.show.mute) << '\n'
       << "colours = \"" << monitorName(o.show.colours) << "\"   # display, green, amber or white\n"
       << "scanlines = " << flag(o.show.scanlines) << '\n'
-      << "pause_on_focus_loss = " << flag(o.input.pauseOnFocusLoss) << '\n'
-      << "\n[keys]   # the break key stays Ctrl+C / Ctrl+Break\n";
+      << "pause_on_focus_loss = " << flag(o.input.pauseOnFocusLoss) << '\n';
+  // A page address has no quote, backslash or space (pageUrlProblem).
+  if (!o.pageUrl.empty()) out << "page_url = \"" << o.pageUrl << "\"\n";
+  else out << "# page_url = \"https://example.org/ramp-rider/\"   # unset: --share prints index.html#run=...\n";
+  out << "\n[keys]   # the break key stays Ctrl+C / Ctrl+Break\n";
   for (const Action a : kActions) out << actionName(a) << " = " << quotedList(o.input.bindings.keysFor(a)) << '\n';
   out << "\n[buttons]   # the break stays Guide, or Back and Start together\n";
   for (const Action a : kActions) out << actionName(a) << " = " << quotedList(o.input.bindings.buttonsFor(a)) << '\n';

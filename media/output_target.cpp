@@ -56,6 +56,9 @@ int resolveTarget(const std::string& path, Target& target) {
     }
     if (S_ISDIR(st.st_mode)) return EISDIR;
     if (S_ISREG(st.st_mode)) {
+      // A file its owner made read-only is not replaced behind its back, even
+      // though the folder would let the rename through (root's run too).
+      if ((st.st_mode & 0222) == 0 || ::access(current.c_str(), W_OK) != 0) return EACCES;
       target = {Target::Kind::replace, current, true, st};
       return 0;
     }

@@ -334,6 +334,7 @@ void WindowHost::handleKeyDown(const SDL_KeyboardEvent& key) {
 void WindowHost::handlePadButton(const SDL_ControllerButtonEvent& button) {
   const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button.button));
   if (!name) return;
+  padRules_.setWatching(session_->controls().scripted());
   const PadAction action = padRules_.down(button.which, name);
   const int id = padRepeatId(button.which, button.button);
   repeat_.stop();

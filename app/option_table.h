@@ -18,7 +18,7 @@ enum class OptionId {
   video, audio, videoScale, videoFps, videoFrom,
   fullscreen, scale, squarePixels, integerScale,
   colours, scanlines, speed, noPauseOnFocusLoss, config,
-  printConfig, help, version,
+  printConfig, share, pageUrl, help, version,
 };
 
 // Where an option does something; a mode option names its own mode.
@@ -51,6 +51,9 @@ struct OptionDoc {
 // "'V' is not a whole number from 1 to 16" and the like, for a value of a
 // whole-number option outside its range (`what` names where: "--scale").
 std::string rangeProblem(const OptionDoc& option, const std::string& what, const std::string& value);
+// Why `url` cannot be the page's address for --share's links (a space, a
+// control character or a '#' in it), or "".
+std::string pageUrlProblem(const std::string& url);
 // Reads a whole-number option's value within its range.
 std::optional<std::int64_t> wholeNumberIn(const OptionDoc& option, const std::string& value);
 

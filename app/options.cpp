@@ -67,6 +67,10 @@ std::string store(OptionId id, const std::string& value, RunOptions& o) {
     case OptionId::screenshot: o.writes.screenshotPath = value; break;
     case OptionId::record: o.writes.recordPath = value; break;
     case OptionId::replay: o.reads.replayPath = value; break;
+    case OptionId::pageUrl:
+      if (std::string problem = pageUrlProblem(value); !problem.empty()) return "--page-url: " + problem;
+      o.pageUrl = value;
+      break;
     case OptionId::stopAt: o.reads.stopAt = number; break;
     case OptionId::scale: o.show.scale = static_cast<int>(number); break;
     case OptionId::video: o.writes.exportTo.videoPath = value; break;
@@ -173,9 +177,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const RunOpti
       if (!cl.error.empty()) break;
     }
     if (doc->id == OptionId::config) cl.configPath = value;
+    if (doc->id == OptionId::share) cl.sharePath = value;
     cl.error = store(doc->id, value, cl.host);
   }
-  if (cl.error.empty() && !cl.help && !cl.version && !cl.printConfig) cl.error = checkCombination(given, cl.host);
+  const bool sharing = !cl.sharePath.empty();
+  if (cl.error.empty() && !sharing && std::find(given.begin(), given.end(), OptionId::pageUrl) != given.end())
+    cl.error = "--page-url is for --share";
+  if (cl.error.empty() && !cl.help && !cl.version && !cl.printConfig && !sharing) cl.error = checkCombination(given, cl.host);
   return cl;
 }
 

@@ -12,6 +12,7 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   bool printConfig = false;
+  std::string sharePath;  // --share FILE.keys: print its link and leave
   std::string configPath;  // --config FILE: must exist; "" = the default place, if there
   std::string error;  // set when the command line is bad: what was wrong, without the program's name
 };

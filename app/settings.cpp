@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include "app/option_table.h"
+#include "sys/files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -56,10 +57,11 @@ class Reader {
       else if (name == "scanlines") readFlag(node, name, into_.show.scanlines);
       else if (name == "pause_on_focus_loss") readFlag(node, name, into_.input.pauseOnFocusLoss);
       else if (name == "colours") readColours(node);
+      else if (name == "page_url") readPageUrl(node);
       else if (name == "keys") readBindings(node, name, false);
       else if (name == "buttons") readBindings(node, name, true);
       else fail(name, "not a setting (settings are scale, fullscreen, square_pixels, integer_scale, mute, "
-                      "colours, scanlines, pause_on_focus_loss, [keys] and [buttons])");
+                      "colours, scanlines, pause_on_focus_loss, page_url, [keys] and [buttons])");
       if (problem_) return;
     }
   }
@@ -94,6 +96,13 @@ class Reader {
     const std::string& name = node.as_string()->get();
     if (const auto monitor = monitorNamed(name)) into_.show.colours = *monitor;
     else fail("colours", "'" + name + "' is not display, green, amber or white");
+  }
+
+  void readPageUrl(const toml::node& node) {
+    if (!expect(node, toml::node_type::string, "page_url")) return;
+    const std::string& url = node.as_string()->get();
+    if (std::string problem = pageUrlProblem(url); !problem.empty()) fail("page_url", problem);
+    else into_.pageUrl = url;
   }
 
   void readBindings(const toml::node& node, const std::string& tableName, bool buttons) {
@@ -242,6 +251,14 @@ std::string quotedList(const std::vector<std::string>& names) {
 }  // namespace
 
 std::filesystem::path defaultSettingsPath(const std::function<const char*(const char*)>& getEnv) {
+#if defined(_WIN32)
+  // The folder SDL_GetPrefPath("", "ramp-rider") gives, where the window's
+  // screenshots go too; read in UTF-16, as a user's name may not fit the code page.
+  (void)getEnv;
+  const wchar_t* appData = _wgetenv(L"APPDATA");
+  if (appData && *appData) return std::filesystem::path(appData) / L"ramp-rider" / L"ramp-rider.toml";
+  return {};
+#endif
   const char* config = getEnv("XDG_CONFIG_HOME");
   // A relative XDG_CONFIG_HOME is to be ignored.
   if (config && *config == '/') return std::filesystem::path(config) / "ramp-rider.toml";
@@ -320,22 +337,23 @@ std::string readSettings(std::string_view text, const std::string& source, RunOp
 }
 
 std::string readSettingsFile(const std::filesystem::path& path, bool mustExist, RunOptions& into) {
+  const std::string name = sys::utf8Of(path);
   std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) return path.string() + ": is a folder, not a settings file";
+  if (std::filesystem::is_directory(path, ignored)) return name + ": is a folder, not a settings file";
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     const int error = errno;
     if (error == ENOENT && !mustExist) return {};
-    return path.string() + ": cannot read the settings file: " + std::strerror(error);
+    return name + ": cannot read the settings file: " + std::strerror(error);
   }
   // Read no further than the limit: /dev/zero or a huge file ends at once.
   std::string text(kMaxSettingsBytes + 1, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) return path.string() + ": cannot read the settings file";
+  if (in.bad()) return name + ": cannot read the settings file";
   if (static_cast<std::size_t>(in.gcount()) > kMaxSettingsBytes)
-    return path.string() + ": larger than " + std::to_string(kMaxSettingsBytes >> 10) + " KiB, too large for a settings file";
+    return name + ": larger than " + std::to_string(kMaxSettingsBytes >> 10) + " KiB, too large for a settings file";
   text.resize(static_cast<std::size_t>(in.gcount()));
-  return readSettings(text, path.string(), into);
+  return readSettings(text, name, into);
 }
 
 std::string writeSettings(const RunOptions& o) {
@@ -350,8 +368,11 @@ std::string writeSettings(const RunOptions& o) {
       << "mute = " << flag(o.show.mute) << '\n'
       << "colours = \"" << monitorName(o.show.colours) << "\"   # display, green, amber or white\n"
       << "scanlines = " << flag(o.show.scanlines) << '\n'
-      << "pause_on_focus_loss = " << flag(o.input.pauseOnFocusLoss) << '\n'
-      << "\n[keys]   # the break key stays Ctrl+C / Ctrl+Break\n";
+      << "pause_on_focus_loss = " << flag(o.input.pauseOnFocusLoss) << '\n';
+  // A page address has no quote, backslash or space (pageUrlProblem).
+  if (!o.pageUrl.empty()) out << "page_url = \"" << o.pageUrl << "\"\n";
+  else out << "# page_url = \"https://example.org/ramp-rider/\"   # unset: --share prints index.html#run=...\n";
+  out << "\n[keys]   # the break key stays Ctrl+C / Ctrl+Break\n";
   for (const Action a : kActions) out << actionName(a) << " = " << quotedList(o.input.bindings.keysFor(a)) << '\n';
   out << "\n[buttons]   # the break stays Guide, or Back and Start together\n";
   for (const Action a : kActions) out << actionName(a) << " = " << quotedList(o.input.bindings.buttonsFor(a)) << '\n';

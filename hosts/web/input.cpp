@@ -103,8 +103,9 @@ EMSCRIPTEN_KEEPALIVE double rr_web_repeat(double now) {
 // Button `button` (SDL's name: "a", "dpright", "start") of pad `pad` went
 // down or up; the pad was unplugged.
 EMSCRIPTEN_KEEPALIVE int rr_web_pad_down(int pad, const char* button, double now) {
-  const rr::PadAction action = rr::padRules().down(pad, button);
   rr::Controls* c = rr::controls();
+  if (c) rr::padRules().setWatching(c->scripted());
+  const rr::PadAction action = rr::padRules().down(pad, button);
   if (!c) return 0;
   const int id = rr::padId(pad, button);
   switch (action.kind) {

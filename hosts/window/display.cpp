@@ -34,6 +34,9 @@ std::string missingDisplayText(std::optional<std::string_view> x11, std::optiona
 }
 
 std::string missingDisplayHere() {
+#if defined(_WIN32)
+  return {};  // Windows always has its desktop
+#endif
   return missingDisplayText(environment("DISPLAY"), environment("WAYLAND_DISPLAY"), environment("SDL_VIDEODRIVER"));
 }
 

@@ -18,6 +18,8 @@
 #include "media/key_script_file.h"
 #include "media/run_link.h"
 #include "rr_version.h"
+#include "sys/files.h"
+#include "sys/program_start.h"
 #include "sys/write_all.h"
 
 #ifndef RR_HAS_WINDOW
@@ -36,14 +38,14 @@ std::string applySettings(rr::CommandLine& cl, const std::vector<std::string>& a
   const bool given = !cl.configPath.empty();
   if (!given && !cl.printConfig && cl.host.mode == rr::RunOptions::Mode::headless) return {};
   const std::filesystem::path path =
-      given ? std::filesystem::path(cl.configPath) : rr::defaultSettingsPath([](const char* name) { return std::getenv(name); });
+      given ? rr::sys::pathOf(cl.configPath) : rr::defaultSettingsPath([](const char* name) { return std::getenv(name); });
   if (path.empty()) return {};
   rr::RunOptions fromFile;
   if (std::string error = rr::readSettingsFile(path, given, fromFile); !error.empty()) return error;
   cl = rr::parseCommandLine(args, fromFile);
   // A file that was there is one of the run's inputs: no output may land on it.
   std::error_code ignored;
-  if (cl.error.empty() && std::filesystem::exists(path, ignored)) cl.host.reads.settingsPath = path.string();
+  if (cl.error.empty() && std::filesystem::exists(path, ignored)) cl.host.reads.settingsPath = rr::sys::utf8Of(path);
   return cl.error;
 }
 
@@ -92,7 +94,7 @@ int runWhereItCan(const rr::RunOptions& options, const rr::GameFunction& game) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = rr::sys::startProgram(argc, argv);
   rr::CommandLine cl = rr::parseCommandLine(args);
   if (!cl.error.empty()) {
     std::cerr << rr::commandLineErrorText(cl);

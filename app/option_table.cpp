@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "machine/key_names.h"
+#include "sys/stop_signals.h"
+
 #include "machine/monitor_colours.h"
 
 #include "machine/clock.h"
@@ -147,7 +149,12 @@ struct SignalName {
   int number;
   std::string_view name;
 };
-constexpr std::array kEndingSignals{SignalName{SIGHUP, "SIGHUP"},   SignalName{SIGINT, "SIGINT"},
+#if defined(_WIN32)
+// Windows' C library names only SIGINT and SIGTERM of them: the help gives
+// the Linux numbers (Windows' console events end a run as SIGINT and SIGHUP do).
+constexpr int SIGQUIT = 3, SIGUSR1 = 10, SIGUSR2 = 12;
+#endif
+constexpr std::array kEndingSignals{SignalName{posix::kHangUp, "SIGHUP"},   SignalName{SIGINT, "SIGINT"},
                                     SignalName{SIGQUIT, "SIGQUIT"}, SignalName{SIGUSR1, "SIGUSR1"},
                                     SignalName{SIGUSR2, "SIGUSR2"}, SignalName{SIGTERM, "SIGTERM"}};
 

@@ -18,6 +18,7 @@
 #include "hosts/libretro/save_state.h"
 #include "machine/monitor_colours.h"
 #include "media/key_script_file.h"
+#include "sys/files.h"
 
 namespace rr {
 namespace {
@@ -161,6 +162,10 @@ bool hashContent(const std::string& path) {
   }
   core.scriptHash = fnv1a({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   return true;
+std::uint32_t hashOfFile(const std::string& path) {
+  std::ifstream file(sys::pathOf(path), std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  return fnv1a(bytes);
 }
 
 }  // namespace

@@ -73,9 +73,9 @@ TEST(SettingsFile, BadFilesNameTheLineTheKeyAndTheReasonAndChangeNothing) {
       {"[buttons]\npause = [\"z\"]\n", "rr.toml:2: buttons.pause: 'z' is not a gamepad button"},
       // Characters outside ASCII only in comments: the parser is never shown
       // one where it could trip over it, in a string or out of one.
-      {"# caf\xc3\xa9\nscale = 2 \xca\xa2(\n", "rr.toml:2: a character outside ASCII where only a comment may have one"},
-      {"colours = \"\"\"\\\n\xc2\xa7\"\"\"\n", "rr.toml:2: a character outside ASCII where only a comment may have one"},
-      {"s = '#'\n\xcc\xaa\n", "rr.toml:2: a character outside ASCII where only a comment may have one"},
+      {"# caf\xc3\xa9\nscale = 2 \xca\xa2(\n", "rr.toml:2: a character outside ASCII (only a comment may hold one)"},
+      {"colours = \"\"\"\\\n\xc2\xa7\"\"\"\n", "rr.toml:2: a character outside ASCII (only a comment may hold one)"},
+      {"s = '#'\n\xcc\xaa\n", "rr.toml:2: a character outside ASCII (only a comment may hold one)"},
       // One key, one action: the later line of the two is refused, and a key
       // taken from an action as it ships clashes until that action is rebound.
       {"[keys]\nmute = [\"x\"]\npause = [\"x\", \"p\"]\n", "rr.toml:3: keys.pause: 'x' is bound to mute too"},

@@ -43,9 +43,17 @@
       page.runs++;
       $('again').hidden = true;
       $('link').hidden = true;
-      page.say(['Keys 4 and 6 set the throttle; P pauses; Ctrl+C is the break key.',
-        'The demo plays by itself; Enter takes it over; Ctrl+C stops it.',
-        'Replaying the key script; Enter takes it over; Ctrl+C stops it.'][kind]);
+      page.say(page.startText(kind));
+    },
+    // What the status line says as a run starts (0 the player's game, 1 the
+    // demo, 2 a replay): on a touch screen it names the buttons.
+    startText(kind) {
+      return (document.body.classList.contains('touch')
+        ? ['The 4 and 6 buttons set the throttle; Pause pauses; Break is the break key.',
+          'The demo plays by itself; Break stops it.', 'Replaying the key script; Break stops it.']
+        : ['Keys 4 and 6 set the throttle; P pauses; Ctrl+C is the break key.',
+          'The demo plays by itself; Enter takes it over; Ctrl+C stops it.',
+          'Replaying the key script; Enter takes it over; Ctrl+C stops it.'])[kind];
     },
     ended(outcome, status, errors) {
       page.running = false;

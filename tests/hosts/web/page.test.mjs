@@ -621,11 +621,15 @@ test('a touch screen gets buttons for the title key, 4, 6 and the break', async 
   await page.goto(site.base + '?trace');
   await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.runtimeMs !== null);
   assert.equal(await page.isVisible('#padLeft'), true);
+  // The status line names the buttons, not keys a touch screen has not.
+  const said = () => page.textContent('#status');
+  assert.match(await said(), /The 4 and 6 buttons set the throttle; Pause pauses; Break is the break key/);
   await page.tap('#start button');
   await page.tap('[data-key="space"]');
   await page.tap('[data-key="space"]');
   await page.tap('[data-key="6"]');
   await waitGameTime(page, 2 * 96);
+  assert.doesNotMatch(await said(), /Ctrl\+C|P pauses/);
   await page.tap('#break');
   assert.equal(await waitForEnd(page), 'break');
   await touch.close();

@@ -162,10 +162,6 @@ bool hashContent(const std::string& path) {
   }
   core.scriptHash = fnv1a({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   return true;
-std::uint32_t hashOfFile(const std::string& path) {
-  std::ifstream file(sys::pathOf(path), std::ios::binary);
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  return fnv1a(bytes);
 }
 
 }  // namespace

@@ -56,11 +56,6 @@ void AudioFeed::silence(double at) {
   renderer_.silenceFrom(audioSampleAt(at + heldUnits_) + shift_ + delay_);
 }
 
-double AudioFeed::lead() const {
-  std::lock_guard lock(mutex_);
-  return lead_;
-}
-
 void AudioFeed::fill(std::span<float> out) {
   std::lock_guard lock(mutex_);
   const std::int64_t due = followClock() - kLatencySamples;

@@ -43,9 +43,6 @@ class AudioFeed {
   // From the device's thread: the next buffer.
   void fill(std::span<float> out);
 
-  // The rendering's lead on the clock as last estimated, in samples.
-  double lead() const;
-
  private:
   // The clock's time now as the device's sample, following its steps back.
   std::int64_t followClock();

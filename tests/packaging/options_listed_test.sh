@@ -10,9 +10,10 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# The option lines of --help: two spaces, then "--name" or "-h, --name".
+# The option lines of --help (above its keys, where "-" is a key): two spaces, then "--name" or "-h, --name".
 "$exe" --help >"$work/help.txt" || fail "--help failed"
-sed -n 's/^  \(-[a-z-]*\)\(, \(-[a-z-]*\)\)\{0,1\}\([ ].*\)\{0,1\}$/\1 \3/p' "$work/help.txt" | tr ' ' '\n' | sed '/^$/d' | sort >"$work/help.options"
+sed '/^Keys:/,$d' "$work/help.txt" |
+  sed -n 's/^  \(-[a-z-]*\)\(, \(-[a-z-]*\)\)\{0,1\}\([ ].*\)\{0,1\}$/\1 \3/p' | tr ' ' '\n' | sed '/^$/d' | sort >"$work/help.options"
 # The manual page's option items, as man shows them: seven spaces, then the same.
 MANWIDTH=80 man -l -P cat "$page" >"$work/man.txt" 2>"$work/man.err" || fail "man -l $page: $(cat "$work/man.err")"
 sed -n '/^OPTIONS/,/^[A-Z]/p' "$work/man.txt" |

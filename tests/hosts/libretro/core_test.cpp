@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 
 #include "tests/hosts/libretro/frontend.h"
@@ -40,6 +41,17 @@ TEST_F(CoreTest, DeclaresThePictureTimeSoundAndPad) {
   EXPECT_EQ(core.sound.size(), 60u * 800);
   EXPECT_TRUE(core.stereoEqual);
   EXPECT_EQ(core.width, 320u);
+}
+
+// A refused key script is logged with the program's name once a line.
+TEST_F(CoreTest, ARefusedScriptIsLoggedWithOnePrefix) {
+  const std::string bad = ::testing::TempDir() + "bad.keys";
+  std::ofstream(bad) << "0 nokey\n";
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(core.load(bad.c_str()));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("ramp-rider: " + bad + ":1: "), std::string::npos) << said;
+  EXPECT_EQ(said.find("ramp-rider: ramp-rider:"), std::string::npos) << said;
 }
 
 struct Moment {

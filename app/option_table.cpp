@@ -189,6 +189,10 @@ std::span<const StatusDoc> makeStatuses() {
 
 constexpr std::string_view kSummary = "set the throttle, take off from the ramp and jump a growing row of buses";
 constexpr std::string_view kDefaultMode = "the default is a window, or the terminal when no display is available";
+// How a value is given, for --help and the manual page alike.
+constexpr std::string_view kValues =
+    "An option's value is the next word, or joined to its name with = as GNU programs take it "
+    "(--scale=3, --video=run.mp4); a switch without a value refuses one.";
 
 std::string label(const OptionDoc& o) {
   std::string text(o.shortName);
@@ -417,12 +421,14 @@ std::string endingSignalsText() {
 std::span<const std::string_view> refusedTermValues() { return kRefusedTerms; }
 
 std::string refusedTermsText() {
+  // Names matched whole: no terminfo entry is looked up, so any other type is taken.
   std::string text = "TERM unset";
-  for (std::size_t i = 0; i < kRefusedTerms.size(); ++i) {
-    text += i + 1 == kRefusedTerms.size() ? " or " : ", ";
-    text += kRefusedTerms[i].empty() ? "empty" : std::string(kRefusedTerms[i]);
+  std::string names;
+  for (const std::string_view term : kRefusedTerms) {
+    if (term.empty()) text += ", empty";
+    else names += (names.empty() ? "\"" : " or \"") + std::string(term) + "\"";
   }
-  return text;
+  return text + ", or exactly " + names;
 }
 
 const OptionDoc& optionDoc(OptionId id) {
@@ -466,12 +472,15 @@ std::string helpText() {
   out += "\nOptions:\n";
   for (const OptionDoc& o : kOptions)
     if (o.group != G::mode) appendEntry(out, label(o), helpLine(o));
+  out += "\n  ";
+  appendWrapped(out, kValues, 2, 79);
   out += "\nKeys:\n";
   for (const KeyDoc& k : keyTable()) appendEntry(out, k.keys, k.does);
   out += "\nExit status:\n";
   for (const StatusDoc& s : statusTable()) appendEntry(out, s.status, s.meaning);
   out += "\nEnvironment:\n";
-  appendEntry(out, "TERM", "the terminal's type; " + refusedTermsText() + " is refused (status 2)");
+  appendEntry(out, "TERM", "the terminal's type; " + refusedTermsText() +
+                              " is refused (status 2); any other is drawn for as an ANSI terminal");
   return out;
 }
 
@@ -498,8 +507,9 @@ void writeManPage(std::ostream& out, std::string_view version) {
     out << "\n";
   }
   out << ".PP\n"
-      << roff("Each option may be given once. A value that starts with - is taken for a forgotten value "
-              "(write ./-name for such a file); - alone means standard input or output.")
+      << roff("Each option may be given once. " + std::string(kValues) +
+              " A next word that starts with - is taken for a forgotten value "
+              "(write ./-name or --option=-name for such a file); - alone means standard input or output.")
       << "\n.SH KEYS\n";
   for (const KeyDoc& k : keyTable()) out << ".TP\n" << bold(k.keys) << "\n" << roff(k.does) << "\n";
   out << ".SH EXIT STATUS\n";

@@ -100,7 +100,7 @@ std::vector<int> endingSignals();
 std::string endingSignalsText();
 // The TERM values the terminal refuses (besides an unset TERM), "" for empty.
 std::span<const std::string_view> refusedTermValues();
-// "TERM unset, empty, dumb or unknown"
+// 'TERM unset, empty, or exactly "dumb" or "unknown"'
 std::string refusedTermsText();
 std::span<const OptionConflict> optionConflicts();
 // The keys for --help and the manual page: the title screens' key, the

@@ -131,14 +131,21 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const RunOpti
   cl.host = base;
   std::vector<OptionId> given;
   for (std::size_t i = 0; i < args.size() && cl.error.empty(); ++i) {
-    const std::string& arg = args[i];
+    const std::string& word = args[i];
+    // "--name=value", as GNU programs take it: the value joined to a long name.
+    const std::size_t equals = word.starts_with("--") ? word.find('=') : std::string::npos;
+    const std::string arg = word.substr(0, equals);
     const OptionDoc* doc = findOption(arg);
     if (!doc) {
-      cl.error = arg.starts_with('-') ? "unknown option '" + arg + "'"
+      cl.error = arg.starts_with('-') ? "unknown option '" + word + "'"
                                       : "unexpected '" + arg + "': every option starts with --";
       break;
     }
     const std::string name(doc->name);
+    if (equals != std::string::npos && doc->valueName.empty()) {
+      cl.error = name + " takes no value ('" + word + "')";
+      break;
+    }
     if (std::find(given.begin(), given.end(), doc->id) != given.end()) {
       cl.error = name + " is given twice";
       break;
@@ -155,14 +162,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const RunOpti
     std::string value;
     if (!doc->valueName.empty()) {
       const std::string wanted = name + " needs a value (" + std::string(doc->valueName) + ")";
-      if (i + 1 >= args.size()) {
+      const bool joined = equals != std::string::npos;
+      if (!joined && i + 1 >= args.size()) {
         cl.error = wanted;
         break;
       }
-      value = args[++i];
+      // A joined value is meant as one, whatever it starts with.
+      value = joined ? word.substr(equals + 1) : args[++i];
       if (value.empty())
         cl.error = name + ": " + (doc->valueName.starts_with("FILE") ? "the file name" : "the value") + " is empty";
-      else if (looksLikeOption(value))
+      else if (!joined && looksLikeOption(value))
         cl.error = wanted + "; '" + value + "' looks like an option (write ./" + value + " for a file of that name)";
       if (!cl.error.empty()) break;
     }

@@ -23,20 +23,15 @@ class Clock {
   // The measured time, in tone units since the start (the trace of a real-time
   // run shows it); on a virtual clock the same as now().
   virtual double wallNow() { return now(); }
-  // Sleeps until the deadline; may return earlier when input arrives, so the
-  // caller re-checks its condition. May throw RunStopped.
+  // Sleeps until the deadline; may return earlier for the break, so the
+  // caller re-checks its condition. Other keys never end it nor move its
+  // time: the game's pace never depends on input. May throw RunStopped.
   virtual void waitUntil(double deadline) = 0;
   // The game has nothing to do until a key arrives (the title waits). Returns
   // when a key may be waiting. May throw RunStopped.
   virtual void waitForInput() = 0;
   // Input arrived: ends a waitUntil or waitForInput early. Thread-safe.
   virtual void wake() {}
-  // Where the tone schedule stands at this moment, between the game's waits
-  // (an audio device follows it); on a virtual clock the same as now().
-  virtual double scheduleNow() { return now(); }
-  // How fast the schedule runs against the wall clock now: 0 while the game
-  // is paused, 2 at double speed.
-  virtual double pace() { return 1; }
   // The keyboard whose keys end waitForInput (set once by the Platform).
   virtual void attach(Keyboard& keyboard) { keyboard_ = &keyboard; }
   // Runs at the start of every wait, on the game's thread: the session shows

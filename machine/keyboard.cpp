@@ -59,6 +59,11 @@ bool Keyboard::keyWaiting() const {
   return breakFlag_ || !keys_.empty();
 }
 
+bool Keyboard::breakWaiting() const {
+  std::lock_guard lock(mutex_);
+  return breakFlag_;
+}
+
 std::string keyCodes(const KeyText& key) {
   std::string out;
   for (char c : key) {

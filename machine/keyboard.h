@@ -31,6 +31,8 @@ class Keyboard {
   // Speaker side: takes the break flag (answers whether it was set).
   bool takeBreak();
   bool keyWaiting() const;
+  // The break flag is set (a wait on the clock ends for it, not for a key).
+  bool breakWaiting() const;
 
   void setTrace(Trace* trace) { trace_ = trace; }
 

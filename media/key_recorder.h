@@ -18,6 +18,11 @@ class KeyRecorder {
  public:
   // Starts listening to the platform's keyboard (before the game starts).
   void attach(Platform& platform);
+  // Forgets the keys and listens to a fresh machine (a run played again).
+  void restart(Platform& platform) {
+    keys_.clear();
+    attach(platform);
+  }
   const std::vector<ScriptedKey>& keys() const { return keys_; }
   // The recording as a key script, closed with a stop line at `stopTime`
   // when it is given (a run that ended without the game's own ending).

@@ -1,6 +1,7 @@
 #include "media/key_script_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,6 +36,17 @@ std::string readScriptFile(const std::string& path, std::string& contents) {
   } else {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return name + ": " + std::strerror(errno);
+    // A directory, or a file past the limit, is refused before a byte is read.
+    struct stat info {};
+    std::string refused;
+    if (::fstat(fd, &info) != 0) refused = name + ": " + std::strerror(errno);
+    else if (S_ISDIR(info.st_mode)) refused = name + ": " + std::strerror(EISDIR);
+    else if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > kMaxScriptBytes)
+      refused = tooLargeText(name);
+    if (!refused.empty()) {
+      ::close(fd);
+      return refused;
+    }
   }
   std::string data;
   const int error = readAll(fd, data);

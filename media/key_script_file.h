@@ -13,6 +13,8 @@ inline constexpr std::size_t kMaxScriptLineBytes = 1024;
 
 // The name a message gives a key script's path ("standard input" for "-").
 std::string scriptFileName(const std::string& path);
+// "NAME: larger than 16 MiB".
+std::string tooLargeText(const std::string& name);
 // Over 16 MiB, or a line over 1024 bytes: why, naming the file; else "".
 std::string checkScriptLimits(const std::string& name, const std::string& contents);
 // Reads a key script file ("-" = standard input, which must be open).

@@ -9,9 +9,12 @@ namespace rr {
 
 std::string scriptFileName(const std::string& path) { return path == "-" ? "standard input" : path; }
 
+std::string tooLargeText(const std::string& name) {
+  return name + ": larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+}
+
 std::string checkScriptLimits(const std::string& name, const std::string& contents) {
-  if (contents.size() > kMaxScriptBytes)
-    return name + ": larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+  if (contents.size() > kMaxScriptBytes) return tooLargeText(name);
   std::size_t line = 1, start = 0;
   for (std::size_t end; (end = contents.find('\n', start)) != std::string::npos || start < contents.size(); ++line) {
     if (end == std::string::npos) end = contents.size();

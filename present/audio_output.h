@@ -6,11 +6,9 @@
 #include <memory>
 
 #include "machine/speaker.h"
-#include "media/audio_feed.h"
+#include "present/audio_feed.h"
 
 namespace rr {
-
-class Clock;
 
 class AudioOutput : public ToneSink {
  public:
@@ -28,14 +26,22 @@ class AudioOutput : public ToneSink {
   // minute, busy or not, and keeps a tone within 60 ms of its request
   // (bench/audio_latency).
   static constexpr int kServerQueueMs = 50;
-  // Opens the default audio device (48 kHz, kBufferSamples of buffer), timed
-  // against `clock`. Without a device it answers nullptr after saying so once
-  // on `errors` (not when `muted`); the game then plays silently with the same timing.
-  static std::unique_ptr<AudioOutput> open(Clock& clock, bool muted, std::ostream& errors);
+  // The sound of a run timed by `time`, on the default audio device (48 kHz,
+  // kBufferSamples of buffer), whose stream runs only while the sound is on:
+  // muted, nothing is open. Without a device it answers nullptr after saying
+  // so once on `errors` (not when `muted`: the device is opened when the
+  // sound is first turned on, and a missing one is said then); the game
+  // then plays silently with the same timing.
+  static std::unique_ptr<AudioOutput> open(TimeMap& time, bool muted, std::ostream& errors);
   ~AudioOutput() override;
 
-  void setMuted(bool muted);
+  // Closes the stream, or opens one that starts where the game's time then
+  // stands; a device that cannot be opened is said on `errors`, once. From
+  // the thread that opened the output.
+  void setMuted(bool muted, std::ostream& errors);
   bool muted() const;
+  // A stream runs.
+  bool streaming() const;
 
   void play(double start, int divisor, int units) override;
   void silence(double at) override;

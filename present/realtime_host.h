@@ -11,6 +11,10 @@
 
 namespace rr {
 
+// How long a host shows a line the controls said ("speed 2x", "at 1:20"):
+// over the picture in the window, under it in the terminal.
+inline constexpr std::uint64_t kSaidLineMs = 2500;
+
 class RealtimeHost : public Host {
  public:
   Pacer* pacer() override { return &pacer_; }

@@ -142,7 +142,7 @@ Handled Controls::setSpeed(double speed) {
 
 Handled Controls::seek(int direction) {
   const std::optional<std::int64_t> at = session_.seek(direction);
-  if (!at) return did(false, "no seeking while a trace or a recording is written");
+  if (!at) return did(false, "");
   const auto seconds = static_cast<long long>(static_cast<double>(*at) * kUnitSeconds);
   const std::string ss = std::to_string(seconds % 60);
   return did(true, "at " + std::to_string(seconds / 60) + ":" + (ss.size() < 2 ? "0" : "") + ss);

@@ -15,7 +15,7 @@
 //
 // A host calls, on its own thread unless said otherwise, only these:
 //   Session(options, host), then open()   before it shows anything;
-//   scheduleClock()     after open(): the clock an audio device follows;
+//   timeMap()           after open(): the game's time as a sound feed follows it;
 //   addObserver(o)      before play(): one more watcher of pictures and sound;
 //   play(game)          on the thread that may wait (the game's);
 //   close()             any thread: the window was closed, the terminal went away;

@@ -57,8 +57,8 @@ inline constexpr std::array kActionTable{
     ActionRow{Action::speedDown, "speed_down", {"-"}, {}, ActsWhen::watching, "slower"},
     // The throttle's keys and buttons seek while watching.
     ActionRow{Action::seekBack, "seek_back", {"left"}, {"dpleft", "leftshoulder"}, ActsWhen::watching,
-              "10 s of the game's time back, at once, to the start at most (not while --trace or --record "
-              "writes)"},
+              "10 s of the game's time back, at once, to the start at most (a --trace or --record written "
+              "meanwhile holds the run as watched straight through, a headless run's bytes)"},
     ActionRow{Action::seekForward, "seek_forward", {"right"}, {"dpright", "rightshoulder"}, ActsWhen::watching,
               "10 s of the game's time forward, at once, no further than the replay's last key"},
 };

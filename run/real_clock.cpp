@@ -43,9 +43,12 @@ bool RealClock::sleepUntil(std::int64_t target, bool untilInput) {
     // Sleep in pieces of at most a minute: a wait for input has no deadline,
     // nor has a paused one.
     if (pacer_.sleepFor(timeline_.wallSecondsFor(remaining, 60))) {
-      if (retime_.exchange(false)) {
-        // Paused, resumed or another speed: the wait goes on, but a close
-        // whose wake-up came at the same moment must still end it.
+      // Paused, resumed or another speed, or a key the game will poll when
+      // the wait is over: the wait goes on, its time unmoved, however many
+      // keys come (only the break cuts a wait short). A close whose wake-up
+      // came at the same moment must still end it.
+      const bool retimed = retime_.exchange(false);
+      if (retimed || !(untilInput || (keyboard_ && keyboard_->breakWaiting()))) {
         beforeWait();
         continue;
       }
@@ -55,7 +58,7 @@ bool RealClock::sleepUntil(std::int64_t target, bool untilInput) {
   }
 }
 
-void RealClock::waitUntil(double deadline) {
+void RealClock::waitTo(double deadline, bool untilInput) {
   auto target = static_cast<std::int64_t>(std::ceil(deadline));
   if (const auto next = feed_.nextTime()) target = std::min(target, std::max(*next, now_.load()));
   // The script's stop line: the game's time may reach it but not pass it.
@@ -76,10 +79,11 @@ void RealClock::waitUntil(double deadline) {
     deliverDue();
     return;
   }
-  const bool early = sleepUntil(target, false);
+  const bool early = sleepUntil(target, untilInput);
   const double wall = paced() - offset_;
   if (early) {
-    // Input arrived before the deadline: the game's time moves to that moment,
+    // The break (or, waiting for input, a key) came before the deadline: the
+    // game's time moves to that moment,
     // and past the start of the wait, so a break that a recording stamps with
     // it reaches this same wait in a replay.
     now_ = std::clamp(static_cast<std::int64_t>(std::floor(wall)), now_.load() + 1, target);
@@ -94,17 +98,23 @@ void RealClock::waitUntil(double deadline) {
 void RealClock::waitForInput() {
   if (keyboard_ && keyboard_->keyWaiting()) return;
   if (const auto next = feed_.nextTime()) {
-    waitUntil(static_cast<double>(*next));
+    waitTo(static_cast<double>(*next), true);
     return;
+  }
+  // A replay with no key left ends here, as on the virtual clock, even
+  // before a stop line still to come.
+  if (endWhenSpent_) {
+    caughtUp();
+    beforeWait();
+    throw RunStopped{RunStopped::Why::noKeysLeft};
   }
   // No key left before the stop line: wait for it (or for the player's break).
   if (const auto stopAt = feed_.stopAt()) {
-    waitUntil(static_cast<double>(*stopAt) + 1);
+    waitTo(static_cast<double>(*stopAt) + 1, true);
     return;
   }
   caughtUp();
   beforeWait();
-  if (endWhenSpent_) throw RunStopped{RunStopped::Why::noKeysLeft};
   sleepUntil(INT64_MAX / 2, true);
   now_ = std::max(now_.load(), static_cast<std::int64_t>(std::floor(paced() - offset_)));
 }

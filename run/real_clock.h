@@ -12,10 +12,11 @@
 #include "machine/key_feed.h"
 #include "run/playback_timeline.h"
 #include "run/thread_pacer.h"
+#include "run/time_map.h"
 
 namespace rr {
 
-class RealClock : public Clock {
+class RealClock : public Clock, public TimeMap {
  public:
   // A wait that ends this much later than its deadline was a stall (a
   // suspended process, a debugger): the game's time then resumes from the
@@ -29,9 +30,10 @@ class RealClock : public Clock {
 
   double now() override { return static_cast<double>(now_.load()); }
   double wallNow() override { return pacer_.wallUnits(); }
-  double scheduleNow() override { return paced() - offset_; }
-  double pace() override { return timeline_.paused() ? 0 : timeline_.speed(); }
-  void waitUntil(double deadline) override;
+  // The mapping the sound follows: the stalls' offset and the pauses.
+  double gameNow() override { return paced() - offset_; }
+  double heldUnits() override { return offset_ + timeline_.pausedUnits(pacer_.wallUnits()); }
+  void waitUntil(double deadline) override { waitTo(deadline, false); }
   void waitForInput() override;
   void wake() override { pacer_.wake(); }
 
@@ -40,7 +42,8 @@ class RealClock : public Clock {
   // headless one: every wait that would take the game's time past it throws
   // RunStopped{timeLimit}. With `endWhenSpent` (a replay), a wait for a key
   // after the last one ends the run too, as on the virtual clock
-  // (RunStopped{noKeysLeft}). Set before the game starts.
+  // (RunStopped{noKeysLeft}), also before a stop line still to come. Set
+  // before the game starts.
   void setScript(KeyFeed script, bool endWhenSpent = false) {
     feed_ = std::move(script);
     endWhenSpent_ = endWhenSpent;
@@ -64,8 +67,11 @@ class RealClock : public Clock {
   void timelineChanged();
 
  private:
-  // Sleeps until the wall clock reaches game time `target` or input wakes it;
-  // answers whether it woke early.
+  // Waits until game time `deadline`; only the break ends it sooner, or with
+  // `untilInput` any key (the game waits for input).
+  void waitTo(double deadline, bool untilInput);
+  // Sleeps until the wall clock reaches game time `target`, the break or, with
+  // `untilInput`, a key; answers whether it woke early.
   bool sleepUntil(std::int64_t target, bool untilInput);
   void deliverDue();
   // The game's time has reached the restart's: from here the wall clock paces it.

@@ -51,8 +51,11 @@ bool Session::open(std::ostream& errors) {
   if (!options_.writes.recordPath.empty()) recorder_.attach(*platform_);
   if (!options_.writes.tracePath.empty()) {
     traceFile_ = std::make_unique<OutputFile>(options_.writes.tracePath);
-    // A real-time trace shows the measured times.
-    trace_ = std::make_unique<Trace>(*clock_, traceFile_->stream(), /*fractional=*/pacer != nullptr);
+    // A real-time trace shows the measured times. Where the player may seek,
+    // it is kept until the end: a seek makes it the run's trace as played
+    // straight through, written again then (saveOutputs).
+    std::ostream& to = realClock_ && controls_.scripted() ? traceKept_ : traceFile_->stream();
+    trace_ = std::make_unique<Trace>(*clock_, to, /*fractional=*/pacer != nullptr);
     platform_->setTrace(trace_.get());
   }
   clock_->setBeforeWait([this] { beforeWait(); });
@@ -84,6 +87,7 @@ void Session::publish() {
 }
 
 void Session::play(const GameFunction& game) {
+  game_ = game;
   for (RunObserver* observer : observers_)
     if (ToneSink* sink = observer->toneSink()) tones_.sinks.push_back(sink);
   platform_->speaker.setSink(tones_.sinks.empty() ? nullptr : &tones_);
@@ -110,6 +114,10 @@ void Session::restartAt(std::int64_t at) {
     realClock_->restart(script_, at);
     platform_ = std::make_unique<Platform>(*clock_);
   }
+  // The recording starts again with the run: the catch-up takes the keys
+  // again up to `at`. The trace is written from the script at the end.
+  if (!options_.writes.recordPath.empty()) recorder_.restart(*platform_);
+  seeked_ = true;
   shownGeneration_ = ~std::uint64_t{0};
   platform_->speaker.setSink(tones_.sinks.empty() ? nullptr : &tones_);
 }
@@ -121,7 +129,7 @@ std::optional<std::int64_t> Session::scriptEnd() const {
 }
 
 std::optional<std::int64_t> Session::seek(int direction) {
-  if (!realClock_ || trace_ || exporter_ || !options_.writes.recordPath.empty()) return std::nullopt;
+  if (!realClock_) return std::nullopt;
   std::lock_guard lock(inputMutex_);
   std::int64_t from = seekTo_;
   if (from < 0) from = realClock_->catchingUp() ? realClock_->catchUpTarget() : static_cast<std::int64_t>(clock_->now());
@@ -132,6 +140,15 @@ std::optional<std::int64_t> Session::seek(int direction) {
   seekTo_ = to;
   realClock_->timelineChanged();
   return to;
+}
+
+bool Session::restart() {
+  if (!realClock_) return false;
+  std::lock_guard lock(inputMutex_);
+  if (phase_ != Phase::playing) return false;
+  seekTo_ = 0;
+  realClock_->timelineChanged();
+  return true;
 }
 
 void Session::holdReport() {
@@ -146,7 +163,12 @@ void Session::holdReport() {
 void Session::saveOutputs() {
   auto failed = [this](const std::string& error) { outputErrors_ += "ramp-rider: " + error + '\n'; };
   if (trace_) {
-    trace_->write("end " + outcome_.describe());
+    if (seeked_) {
+      writeStraightTrace();
+    } else {
+      trace_->write("end " + outcome_.describe());
+      if (&traceKept_ != &traceFile_->stream()) traceFile_->stream() << traceKept_.str();
+    }
     if (const std::string error = traceFile_->commit(); !error.empty()) failed(error);
   }
   if (!options_.writes.screenshotPath.empty())
@@ -159,6 +181,18 @@ void Session::saveOutputs() {
       failed(error);
   if (exporter_)
     if (const std::string error = exporter_->finish(clock_->now()); !error.empty()) failed(error);
+}
+
+// The script's run played again to where this one ended, on the virtual
+// clock: the trace of the run as if watched straight through, which is a
+// headless run's, with this run's end.
+void Session::writeStraightTrace() {
+  VirtualClock clock(script_, static_cast<std::int64_t>(clock_->now()));
+  Platform platform(clock);
+  Trace trace(clock, traceFile_->stream());
+  platform.setTrace(&trace);
+  runProgram(platform, game_);
+  trace.write("end " + outcome_.describe());
 }
 
 int Session::finish(std::ostream& errors) {
@@ -200,6 +234,11 @@ void Session::pressBreak() {
     std::lock_guard lock(inputMutex_);
     platform_->keyboard.press(Key::breakKey());
   }
+}
+
+double Session::breakBurstLeft() {
+  std::lock_guard lock(inputMutex_);
+  return burst_.openFor(host_.pacer() ? host_.pacer()->wallUnits() * kUnitSeconds : 0);
 }
 
 void Session::close() {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,9 @@ class Session {
   bool holding() const { return phase_ == Phase::holding; }
   void close();
   void endBySignal(int signal);
+  // Seconds (wall time) in which a further break would still complete a
+  // burst of three (0: none would).
+  double breakBurstLeft();
   // From the controls. Real time only (nothing on a virtual clock): a paused game's clock stands
   // still, so a recording made across a pause replays exactly; a replay or the
   // demo may run faster or slower (0.5 to 8 times). The game's timing is
@@ -76,16 +80,24 @@ class Session {
   // game's time back (-1) or forward (+1), held to the start and to the end of
   // the script. The run is played again on a fresh machine, without waiting
   // or showing anything, up to that time, and goes on from there: picture and
-  // sound as if it had been watched to there. Answers the game time it jumps
-  // to, or none while a trace, a recording or a video is written (they would hold two
-  // runs). From any thread.
+  // sound as if it had been watched to there; a trace and a recording then
+  // hold the run as if watched straight through to where it ended. Answers
+  // the game time it jumps to (none on a virtual clock). From any thread.
   std::optional<std::int64_t> seek(int direction);
   static constexpr std::int64_t kSeekUnits = 5826;  // 10 s, to the unit
+  // Plays the run again from its start on a fresh machine, as a seek to 0
+  // does, for a host whose pacer has put its wall clock back to the start
+  // (the libretro core loading a save state: its frames then play the run
+  // to the state's). From the host's thread while the game waits; answers
+  // false, doing nothing, once the game is over or holds its report.
+  bool restart();
   // One more watcher of the run's pictures and sound, beside the host; add
   // before play().
   void addObserver(RunObserver& observer) { observers_.push_back(&observer); }
-  // The clock an audio device follows; valid after open().
-  Clock& scheduleClock() { return *clock_; }
+  // The game's time as a sound device follows it; after open(), in real time.
+  TimeMap& timeMap() { return *realClock_; }
+  // Where the speaker's schedule stands (tone units); after open().
+  double gameTime() const { return clock_->now(); }
 
   const Outcome& outcome() const { return outcome_; }
 
@@ -96,6 +108,7 @@ class Session {
   void publish();
   void holdReport();
   void saveOutputs();
+  void writeStraightTrace();
   void releaseHold();
   void pressBreak();
   // A fresh machine whose clock plays again up to `at`.
@@ -126,6 +139,9 @@ class Session {
   std::atomic<std::int64_t> seekTo_{-1};
   std::unique_ptr<OutputFile> traceFile_;
   std::unique_ptr<Trace> trace_;
+  std::ostringstream traceKept_;  // the trace until the end, where the player may seek
+  GameFunction game_;
+  bool seeked_ = false;
   KeyRecorder recorder_;
   std::unique_ptr<RunExporter> exporter_;  // a video or sound file of the run
   Outcome outcome_{Outcome::Kind::closed, {}, {}};

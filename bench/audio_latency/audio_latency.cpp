@@ -28,9 +28,10 @@
 #include <vector>
 
 #include "machine/clock.h"
-#include "media/audio_feed.h"
 #include "media/audio_renderer.h"
+#include "present/audio_feed.h"
 #include "present/audio_output.h"
+#include "run/time_map.h"
 
 namespace {
 
@@ -38,14 +39,13 @@ using Steady = std::chrono::steady_clock;
 const Steady::time_point kStart = Steady::now();
 double secondsNow() { return std::chrono::duration<double>(Steady::now() - kStart).count(); }
 
-// The game's clock as a real-time run keeps it: tone units since the start.
-class WallClock : public rr::Clock {
+// The game's time as a real-time run maps it: tone units since the start,
+// never held.
+class WallClock : public rr::TimeMap {
  public:
-  double now() override { return secondsNow() / rr::kUnitSeconds; }
-  void waitUntil(double deadline) override {
-    std::this_thread::sleep_for(std::chrono::duration<double>((deadline - now()) * rr::kUnitSeconds));
-  }
-  void waitForInput() override {}
+  double now() { return secondsNow() / rr::kUnitSeconds; }
+  double gameNow() override { return now(); }
+  double heldUnits() override { return 0; }
 };
 
 pid_t spawn(const std::vector<std::string>& args, int out = -1) {

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "machine/clock.h"
-#include "media/audio_feed.h"
 #include "machine/speaker.h"
+#include "present/audio_feed.h"
+#include "run/time_map.h"
 
 namespace {
 
@@ -17,12 +17,11 @@ void shareOfACore(benchmark::State& state) {
       static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-class StepClock : public rr::Clock {
+class StepClock : public rr::TimeMap {
  public:
   double time = 0;
-  double now() override { return time; }
-  void waitUntil(double deadline) override { time = deadline; }
-  void waitForInput() override {}
+  double gameNow() override { return time; }
+  double heldUnits() override { return 0; }
 };
 
 void renderSeconds(benchmark::State& state, int engineHz) {

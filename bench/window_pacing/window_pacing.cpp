@@ -9,6 +9,11 @@
 //   window_pacing --wayland [SECONDS [ROUNDS]]
 //   (--wayland: riding CPU with SDL's Wayland driver under weston beside
 //   X11's on Xvfb, both at once, default 5 rounds of 30 s)
+//   window_pacing --sound [SECONDS [ROUNDS]]
+//   (--sound, through a sound server, as sound_beside_sdl.sh runs it: the
+//   muted window beside a silent blank SDL2 window and the sounding window
+//   beside a blank one playing a square wave, all four at once, default 5
+//   rounds of 30 s)
 //   (default 65 s of riding, the default sharp 4:3 picture in a 960 x 720
 //   window; --4k: full screen on a 3840 x 2160 display; --pad: a gamepad
 //   plugged in, a virtual one, while riding)
@@ -67,7 +72,19 @@ rr::RunOptions windowOptions(const std::string& display) {
   options.show.squarePixels = display.find('s') != std::string::npos;
   options.show.fullscreen = display.find('f') != std::string::npos;
   options.show.scale = options.show.fullscreen ? 0 : 3;
+  options.show.mute = display.find('m') != std::string::npos;
   return options;
+}
+
+// Writes the CPU share of this process from `from` seconds after `start` to
+// `to` seconds after it into `path` ("cpu wall", as the riding child does).
+void noteShare(const std::string& path, std::chrono::steady_clock::time_point start, double from, double to) {
+  std::this_thread::sleep_until(start + Seconds(from));
+  const double cpu = processCpuSeconds();
+  const auto begun = std::chrono::steady_clock::now();
+  std::this_thread::sleep_until(start + Seconds(to));
+  std::ofstream(path) << processCpuSeconds() - cpu << ' ' << Seconds(std::chrono::steady_clock::now() - begun).count()
+                      << '\n';
 }
 
 // The game as a player starts it: a key for each title screen, then "6" once,
@@ -153,14 +170,36 @@ int titleChild(double seconds, const std::string& display) {
   });
 }
 
-// The yardstick: an empty SDL2 window (same renderer) presenting 12 times a second.
-int blankChild(double seconds) {
+// The yardstick: an empty SDL2 window (same renderer) presenting 12 times a
+// second; with `tone`, also playing a square wave through SDL's audio as the
+// game's window opens it (48 kHz mono floats, 256-sample buffers). With
+// `sharePath`, its CPU share over the stretch the riding child measures.
+int blankChild(double seconds, bool tone = false, const std::string& sharePath = "") {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 2;
+  if (SDL_Init(SDL_INIT_VIDEO | (tone ? SDL_INIT_AUDIO : 0)) != 0) return 2;
+  const auto begun = std::chrono::steady_clock::now();
   SDL_Window* window = SDL_CreateWindow("blank", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, 0);
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
   if (!renderer) return 2;
+  SDL_AudioDeviceID device = 0;
+  static std::uint64_t phase = 0;
+  if (tone) {
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 256;
+    want.callback = [](void*, Uint8* stream, int bytes) {
+      auto* out = reinterpret_cast<float*>(stream);
+      for (int i = 0; i < bytes / static_cast<int>(sizeof(float)); ++i) out[i] = (phase++ / 60) % 2 ? 0.25f : -0.25f;
+    };
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device == 0) return 2;
+    SDL_PauseAudioDevice(device, 0);
+  }
+  std::thread share;
+  if (!sharePath.empty()) share = std::thread(noteShare, sharePath, begun, 3.0, seconds - 0.5);
   const Uint64 start = SDL_GetTicks64();
   const Uint64 end = start + static_cast<Uint64>(seconds * 1000);
   for (Uint64 next = start; next < end;) {
@@ -172,6 +211,8 @@ int blankChild(double seconds) {
     for (Uint64 now = SDL_GetTicks64(); now < next; now = SDL_GetTicks64())
       if (SDL_WaitEventTimeout(&event, static_cast<int>(next - now)) && event.type == SDL_QUIT) next = end;
   }
+  if (share.joinable()) share.join();
+  if (device != 0) SDL_CloseAudioDevice(device);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();
@@ -211,12 +252,22 @@ struct Riding {
   std::string trace;
 };
 
-Riding startRiding(const std::string& length, const std::string& name) {
+Riding startRiding(const std::string& length, const std::string& name, const std::string& display = "") {
   Riding riding;
   riding.trace = (std::filesystem::temp_directory_path() /
                   ("window-pacing-" + std::to_string(::getpid()) + "-" + name + ".trace")).string();
-  riding.pid = spawn({"window_pacing", "--child", "play", length, riding.trace, ""});
+  riding.pid = spawn({"window_pacing", "--child", "play", length, riding.trace, display});
   return riding;
+}
+
+// A blank SDL2 window beside the riding ones, silent or playing a tone; its
+// figure comes from ridingShare too.
+Riding startBlank(const std::string& length, const std::string& name, bool tone) {
+  Riding blank;
+  blank.trace = (std::filesystem::temp_directory_path() /
+                 ("window-pacing-" + std::to_string(::getpid()) + "-" + name)).string();
+  blank.pid = spawn({"window_pacing", "--child", tone ? "tone" : "blank", length, blank.trace + ".riding"});
+  return blank;
 }
 
 // Riding CPU (share of a core, after the start); -1 when it gave no figure.
@@ -278,6 +329,60 @@ int waylandBesideX11(double seconds, int rounds) {
   return 0;
 }
 
+
+// The window's riding CPU through a sound server (PulseAudio's, or
+// PipeWire's layer for it), in a few rounds of four processes at once: the
+// muted window beside a blank SDL2 window that opens no sound, and the
+// sounding window beside a blank one that plays a square wave. The verdicts
+// go by the median ratios: muted, no stream runs, so it should cost what a
+// silent window does; with sound, what a window that plays a tone does.
+int soundBesideSdl(double seconds, int rounds) {
+  const std::string length = std::to_string(seconds);
+  if (!std::getenv("PULSE_SERVER")) {
+    std::fprintf(stderr, "window_pacing: --sound wants a sound server (run it by sound_beside_sdl.sh)\n");
+    return 2;
+  }
+  rr::test::Xvfb xvfb;
+  if (!xvfb.start()) {
+    std::fprintf(stderr, "window_pacing: cannot start Xvfb (apt-get install xvfb)\n");
+    return 2;
+  }
+  ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+  std::printf("window_pacing: %d rounds of %.0f s riding in a 960 x 720 window on Xvfb, through the sound server,\n"
+              "  muted beside a silent SDL2 window and sounding beside one that plays a tone\n",
+              rounds, seconds);
+  std::vector<double> mutedRatios, soundRatios;
+  for (int round = 1; round <= rounds; ++round) {
+    double load[3] = {};
+    ::getloadavg(load, 3);
+    const Riding muted = startRiding(length, "muted", "m");
+    const Riding silent = startBlank(length, "silent", false);
+    const Riding sounding = startRiding(length, "sounding");
+    const Riding tone = startBlank(length, "tone", true);
+    const double m = ridingShare(muted), s = ridingShare(silent), g = ridingShare(sounding), t = ridingShare(tone);
+    if (m <= 0 || s <= 0 || g <= 0 || t <= 0) {
+      std::fprintf(stderr, "window_pacing: a window gave no figure\n");
+      return 1;
+    }
+    mutedRatios.push_back(m / s);
+    soundRatios.push_back(g / t);
+    std::printf("  round %d (load %.1f): muted %5.2f %% of a core, silent SDL %5.2f %% (%.2f x); "
+                "sounding %5.2f %%, SDL tone %5.2f %% (%.2f x)\n",
+                round, load[0], m, s, m / s, g, t, g / t);
+    std::fflush(stdout);
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double mutedMedian = median(mutedRatios), soundMedian = median(soundRatios);
+  std::printf("  median muted %.2f x the silent SDL window's (goal <= 1.2 x: %s)\n", mutedMedian,
+              verdict(mutedMedian <= 1.2));
+  std::printf("  median sounding %.2f x the SDL window playing a tone (goal <= 1.1 x: %s)\n", soundMedian,
+              verdict(soundMedian <= 1.1));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -287,8 +392,11 @@ int main(int argc, char** argv) {
     if (role == "play") return playChild(argv[4], seconds, argc > 5 ? argv[5] : "");
     if (role == "title") return titleChild(seconds, argc > 4 ? argv[4] : "");
     if (role == "jump") return jumpChild(argv[4], argc > 5 ? argv[5] : "");
+    if (role == "tone" || (role == "blank" && argc > 4)) return blankChild(seconds, role == "tone", argv[4]);
     return blankChild(seconds);
   }
+  if (argc >= 2 && std::strcmp(argv[1], "--sound") == 0)
+    return soundBesideSdl(argc > 2 ? std::atof(argv[2]) : 30, argc > 3 ? std::atoi(argv[3]) : 5);
   if (argc >= 2 && std::strcmp(argv[1], "--wayland") == 0)
     return waylandBesideX11(argc > 2 ? std::atof(argv[2]) : 30, argc > 3 ? std::atoi(argv[3]) : 5);
   double seconds = 65;

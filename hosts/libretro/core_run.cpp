@@ -1,6 +1,7 @@
 #include "hosts/libretro/core_run.h"
 
 #include <algorithm>
+#include <exception>
 #include <sstream>
 
 #include "run/game_entry.h"
@@ -34,7 +35,13 @@ std::unique_ptr<CoreRun> CoreRun::start(const Start& start, GameThread& thread, 
   CoreRun& self = *run;
   self.playing_ = true;
   self.thread_.start([&self] {
-    self.session_.play(gameFor(self.demo_));
+    // No exception leaves the game's thread: the run ends, and the core says why.
+    try {
+      self.session_.play(gameFor(self.demo_));
+    } catch (const std::exception& failure) {
+      self.failure_ = failure.what();
+      self.ended_ = true;
+    }
     self.takePicture();  // the last picture, with its report
     self.pacer_.ended();
   });
@@ -66,6 +73,22 @@ void CoreRun::replay(const std::vector<FrameKey>& keys, std::uint64_t frames) {
   pacer_.runTo(frames_);
   // The next frame's sound starts where the last frame's picture started.
   if (frames_ >= 1) tones_.render(static_cast<std::int64_t>(frames_ - 1) * kSamplesPerFrame, {});
+}
+
+bool CoreRun::load(const std::vector<FrameKey>& keys, std::uint64_t frames) {
+  // The game waits at the end of the frames run, or it has ended.
+  if (ended_ || session_.holding()) return false;
+  pacer_.restart();
+  frames_ = 0;
+  keys_.clear();
+  published_ = nullptr;
+  publishedGeneration_ = 0;
+  generation_ = 0;
+  tones_ = ToneRenderer{};
+  // Wakes the game, whose wait ends its machine; the fresh one waits for frame 0.
+  if (!session_.restart()) return false;
+  replay(keys, frames);
+  return true;
 }
 
 // The game publishes at the start of a wait and draws nothing until the wait

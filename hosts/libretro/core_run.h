@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "hosts/libretro/frame_pacer.h"
-#include "hosts/libretro/game_thread.h"
 #include "media/audio_renderer.h"
+#include "present/game_thread.h"
 #include "run/session.h"
 
 namespace rr {
@@ -42,6 +42,11 @@ class CoreRun : private Host, private ToneSink {
   // Runs to frame `frames` with these keys (each at or after the frames run,
   // in order), as fast as the game goes: a save state rebuilt.
   void replay(const std::vector<FrameKey>& keys, std::uint64_t frames);
+  // Plays this run again from its start, on a fresh machine, to frame
+  // `frames` with these keys (from frame 0 on, in order): a save state
+  // loaded. Answers false, doing nothing, once the game is over or holds
+  // its report (a state then loads into a run started afresh).
+  bool load(const std::vector<FrameKey>& keys, std::uint64_t frames);
 
   bool demo() const { return demo_; }
   std::uint64_t frames() const { return frames_; }
@@ -54,6 +59,8 @@ class CoreRun : private Host, private ToneSink {
   // wait at the whole unit before it), and the lag keeps every tone whole.
   void lastFrameSound(std::span<float, kSamplesPerFrame> out);
   bool ended() const { return ended_; }
+  // Why the game's thread failed ("" when it did not), once it has ended.
+  const std::string& failure() const { return failure_; }
 
  private:
   CoreRun(const RunOptions& options, GameThread& thread);
@@ -84,6 +91,7 @@ class CoreRun : private Host, private ToneSink {
   std::uint64_t generation_ = 0;
   ToneRenderer tones_;
   bool ended_ = false;
+  std::string failure_;
 };
 
 }  // namespace rr

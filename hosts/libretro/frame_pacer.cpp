@@ -68,6 +68,14 @@ void FramePacer::runTo(std::uint64_t frame) {
   changed_.wait(lock, [&] { return ended_ || (waiting_ && wall_ == limit_); });
 }
 
+void FramePacer::restart() {
+  std::lock_guard lock(mutex_);
+  wall_ = 0;
+  limit_ = 0;
+  due_.clear();
+  waiting_ = false;  // the wait at the old limit ends with the run
+}
+
 void FramePacer::ended() {
   std::lock_guard lock(mutex_);
   ended_ = true;

@@ -42,6 +42,10 @@ class FramePacer : public Pacer {
   // Lets the game run until its wall clock stands at the start of `frame` and
   // it waits there, or until the game's thread has ended.
   void runTo(std::uint64_t frame);
+  // The wall clock back to the start, with no key due, while the game waits
+  // at the end of the frames run: the run is played again from its start
+  // (Session::restart), and runTo() then plays it to a save state's frame.
+  void restart();
   // The game's thread has ended (it calls this last).
   void ended();
   // From now on no wait lasts: the run is being closed.

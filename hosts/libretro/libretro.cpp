@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "hosts/libretro/core_run.h"
@@ -18,6 +18,7 @@
 #include "hosts/libretro/pad_input.h"
 #include "hosts/libretro/save_state.h"
 #include "machine/monitor_colours.h"
+#include "media/key_script_file.h"
 
 namespace rr {
 namespace {
@@ -49,6 +50,14 @@ struct Core {
 
   std::mutex typedMutex;  // the keyboard callback may come from another thread
   std::vector<Key> typed;
+
+  // The run and its thread end in retro_unload_game and retro_deinit. A
+  // frontend that leaves without them ends the process with its threads:
+  // nothing waits on a thread from a static destructor.
+  ~Core() {
+    (void)run.release();
+    (void)thread.release();
+  }
 };
 
 Core core;
@@ -63,6 +72,20 @@ void say(retro_log_level level, const std::string& text) {
     if (core.log) core.log(level, "ramp-rider: %s\n", line.c_str());
     else std::fprintf(stderr, "ramp-rider: %s\n", line.c_str());
   }
+}
+
+// The frontend is C: no exception may leave the core. One that would is said
+// in the log, and the entry point answers false (or nothing).
+template <typename Body>
+auto guarded(const char* entry, Body&& body) -> decltype(body()) {
+  try {
+    return body();
+  } catch (const std::exception& error) {
+    say(RETRO_LOG_ERROR, std::string(entry) + ": " + error.what());
+  } catch (...) {
+    say(RETRO_LOG_ERROR, std::string(entry) + ": an unknown error");
+  }
+  if constexpr (!std::is_void_v<decltype(body())>) return {};
 }
 
 std::string variable(const char* key) {
@@ -80,10 +103,12 @@ void readOptions() {
 
 void keyboardEvent(bool down, unsigned keycode, std::uint32_t character, std::uint16_t modifiers) {
   if (!down) return;
-  if (const auto key = keyboardKey(keycode, character, modifiers)) {
-    std::lock_guard lock(core.typedMutex);
-    core.typed.push_back(*key);
-  }
+  guarded("the keyboard", [&] {
+    if (const auto key = keyboardKey(keycode, character, modifiers)) {
+      std::lock_guard lock(core.typedMutex);
+      core.typed.push_back(*key);
+    }
+  });
 }
 
 bool startRun() {
@@ -136,10 +161,17 @@ PadButtons padButtons() {
   return buttons;
 }
 
-std::uint32_t hashOfFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  return fnv1a(bytes);
+// The content's hash, read as the session reads a key script (a directory or a
+// file over the limit is refused before a byte is read). Answers false, and
+// says why in the log, when it is none.
+bool hashContent(const std::string& path) {
+  std::string bytes;
+  if (const std::string error = readScriptFile(path, bytes); !error.empty()) {
+    say(RETRO_LOG_ERROR, error);
+    return false;
+  }
+  core.scriptHash = fnv1a({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  return true;
 }
 
 }  // namespace
@@ -178,10 +210,14 @@ RETRO_API void retro_set_input_poll(retro_input_poll_t poll) { core.inputPoll = 
 RETRO_API void retro_set_input_state(retro_input_state_t state) { core.inputState = state; }
 RETRO_API void retro_set_controller_port_device(unsigned, unsigned) {}
 
-RETRO_API void retro_init() { core.thread = std::make_unique<rr::GameThread>(); }
+RETRO_API void retro_init() {
+  rr::guarded("retro_init", [] { core.thread = std::make_unique<rr::GameThread>(); });
+}
 RETRO_API void retro_deinit() {
-  core.run.reset();
-  core.thread.reset();
+  rr::guarded("retro_deinit", [] {
+    core.run.reset();
+    core.thread.reset();
+  });
 }
 
 RETRO_API void retro_get_system_info(retro_system_info* info) {
@@ -198,7 +234,9 @@ RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
   info->timing = {rr::kFramesPerSecond, rr::kAudioRate};
 }
 
-RETRO_API bool retro_load_game(const retro_game_info* game) {
+// Each entry point that does more than answer runs its body through
+// rr::guarded: the body of retro_NAME is NAME.
+static bool loadGame(const retro_game_info* game) {
   retro_pixel_format format = RETRO_PIXEL_FORMAT_XRGB8888;
   if (!core.environment(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format)) {
     rr::say(RETRO_LOG_ERROR, "the frontend cannot show XRGB8888 pictures");
@@ -225,20 +263,28 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
   core.bitmasks = core.environment(RETRO_ENVIRONMENT_GET_INPUT_BITMASKS, nullptr);
   rr::readOptions();
   core.start.scriptPath = game && game->path ? game->path : "";
-  core.scriptHash = core.start.scriptPath.empty() ? 0 : rr::hashOfFile(core.start.scriptPath);
+  core.scriptHash = 0;
+  if (!core.start.scriptPath.empty() && !rr::hashContent(core.start.scriptPath)) return false;
   return rr::startRun();
+}
+RETRO_API bool retro_load_game(const retro_game_info* game) {
+  return rr::guarded("retro_load_game", [game] { return loadGame(game); });
 }
 
 RETRO_API bool retro_load_game_special(unsigned, const retro_game_info*, size_t) { return false; }
-RETRO_API void retro_unload_game() { core.run.reset(); }
+RETRO_API void retro_unload_game() {
+  rr::guarded("retro_unload_game", [] { core.run.reset(); });
+}
 RETRO_API unsigned retro_get_region() { return RETRO_REGION_NTSC; }
 
 RETRO_API void retro_reset() {
-  rr::readOptions();
-  rr::startRun();
+  rr::guarded("retro_reset", [] {
+    rr::readOptions();
+    rr::startRun();
+  });
 }
 
-RETRO_API void retro_run() {
+static void runFrame() {
   if (!core.run) return;
   bool updated = false;
   if (core.environment(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, &updated) && updated) rr::readOptions();
@@ -255,14 +301,16 @@ RETRO_API void retro_run() {
   rr::sendSound();
   // The program has ended: so does the frontend's session with it.
   if (core.run->ended() && !core.shutDown) {
+    if (!core.run->failure().empty()) rr::say(RETRO_LOG_ERROR, core.run->failure());
     core.shutDown = true;
     core.environment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr);
   }
 }
+RETRO_API void retro_run() { rr::guarded("retro_run", runFrame); }
 
 RETRO_API size_t retro_serialize_size() { return rr::kStateBytes; }
 
-RETRO_API bool retro_serialize(void* data, size_t size) {
+static bool serialize(void* data, size_t size) {
   if (!core.run) return false;
   rr::SaveState state{core.run->demo(), !core.start.scriptPath.empty(), core.scriptHash, core.run->frames(), core.pad,
                       core.run->keys()};
@@ -270,8 +318,11 @@ RETRO_API bool retro_serialize(void* data, size_t size) {
   if (!error.empty()) rr::say(RETRO_LOG_WARN, error);
   return error.empty();
 }
+RETRO_API bool retro_serialize(void* data, size_t size) {
+  return rr::guarded("retro_serialize", [&] { return serialize(data, size); });
+}
 
-RETRO_API bool retro_unserialize(const void* data, size_t size) {
+static bool unserialize(const void* data, size_t size) {
   rr::SaveState state;
   std::string error = rr::decodeState({static_cast<const std::uint8_t*>(data), size}, state);
   if (error.empty() && (state.script != !core.start.scriptPath.empty() || state.scriptHash != core.scriptHash))
@@ -280,20 +331,27 @@ RETRO_API bool retro_unserialize(const void* data, size_t size) {
     rr::say(RETRO_LOG_WARN, error);
     return false;
   }
-  rr::CoreRun::Start start = core.start;
-  start.demo = state.demo;
-  core.run.reset();
-  core.run = rr::CoreRun::start(start, *core.thread, error);
-  if (!core.run) {
-    rr::say(RETRO_LOG_ERROR, error);
-    return false;
+  // The same run played again to the state; a run over, or one of the demo
+  // when the state is not (or the other way round), starts afresh.
+  if (!core.run || core.run->demo() != state.demo || !core.run->load(state.keys, state.frames)) {
+    rr::CoreRun::Start start = core.start;
+    start.demo = state.demo;
+    core.run.reset();
+    core.run = rr::CoreRun::start(start, *core.thread, error);
+    if (!core.run) {
+      rr::say(RETRO_LOG_ERROR, error);
+      return false;
+    }
+    core.run->replay(state.keys, state.frames);
   }
-  core.run->replay(state.keys, state.frames);
   core.pad = state.pad;
   rr::holdAsIn(core.pad, core.padRules);
   core.shownGeneration = 0;
   core.shutDown = false;
   return true;
+}
+RETRO_API bool retro_unserialize(const void* data, size_t size) {
+  return rr::guarded("retro_unserialize", [&] { return unserialize(data, size); });
 }
 
 RETRO_API void retro_cheat_reset() {}

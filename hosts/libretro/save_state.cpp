@@ -69,6 +69,11 @@ class Reader {
   bool ok_ = true;
 };
 
+std::string framesBeyondBound(const std::string& what, std::uint64_t frames) {
+  return what + " has " + std::to_string(frames) + " frames, more than a state may hold (" +
+         std::to_string(kMaxStateFrames) + ", about an hour)";
+}
+
 }  // namespace
 
 std::uint32_t fnv1a(std::span<const std::uint8_t> bytes) {
@@ -94,6 +99,7 @@ std::string encodeState(const SaveState& state, std::span<std::uint8_t> out) {
     if (!fits) return "the run has too many keys for a state (" + std::to_string(state.keys.size()) + ")";
     frame = entry.frame;
   }
+  if (state.frames > kMaxStateFrames) return framesBeyondBound("the run", state.frames);
   Writer header(out.first(kHeaderBytes));
   for (std::uint8_t b : kMagic) header.byte(b);
   header.number(kStateVersion, 2);
@@ -129,6 +135,8 @@ std::string decodeState(std::span<const std::uint8_t> in, SaveState& state) {
   const auto bodyBytes = header.number(4);
   if (bodyBytes > in.size() - kHeaderBytes || read.pad.repeating < -1 || read.pad.repeating > 15)
     return "a damaged save state";
+  // Checked before anything runs: loading plays every frame again.
+  if (read.frames > kMaxStateFrames) return framesBeyondBound("the save state", read.frames);
   Reader body(in.subspan(kHeaderBytes), bodyBytes);
   std::uint64_t frame = 0;
   for (std::uint64_t i = 0; i < count && body.ok(); ++i) {

@@ -12,11 +12,17 @@
 
 #include "hosts/libretro/core_run.h"
 #include "hosts/libretro/pad_input.h"
+#include "machine/virtual_clock.h"
 
 namespace rr {
 
 inline constexpr std::size_t kStateBytes = 64 * 1024;
 inline constexpr std::uint16_t kStateVersion = 1;
+// The longest run a state may hold: the frames of a headless run's time limit
+// (about an hour), rounded up. Loading a state plays all its frames again, so a
+// state may claim no more than that; a longer run cannot be saved.
+inline constexpr std::uint64_t kMaxStateFrames =
+    (VirtualClock::kDefaultStopAt * kTicksPerUnit + kTicksPerFrame - 1) / kTicksPerFrame;
 
 struct SaveState {
   bool demo = false;
@@ -28,7 +34,7 @@ struct SaveState {
   bool operator==(const SaveState&) const = default;
 };
 
-// Answers "" or why the state does not fit (too many keys).
+// Answers "" or why the state does not fit (too many keys, too many frames).
 std::string encodeState(const SaveState& state, std::span<std::uint8_t> out);
 // Answers "" or why the bytes are not a state this core can load.
 std::string decodeState(std::span<const std::uint8_t> in, SaveState& state);

@@ -84,7 +84,8 @@ void restore() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGTTOU, &ignore, &previous);
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
+  // Keys typed for the game and not read yet are dropped, not left to the shell.
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedMode);
   ::sigaction(SIGTTOU, &previous, nullptr);
 }
 

@@ -17,7 +17,8 @@ enum class ColourMode { trueColour, palette256, palette16 };
 // What a terminal can show, from TERM and COLORTERM (nullopt: not set).
 // 24-bit where COLORTERM says so (truecolor, 24bit) or TERM names a direct-
 // colour terminal, 256 colours where TERM names 256color, else 16. None for a
-// terminal that cannot move the cursor: TERM unset, empty, dumb or unknown.
+// terminal that cannot move the cursor: TERM unset, empty, or exactly "dumb"
+// or "unknown" (no terminfo is looked up: any other type is taken).
 std::optional<ColourMode> colourModeFor(std::optional<std::string_view> term, std::optional<std::string_view> colorterm);
 // The same for this process's environment.
 std::optional<ColourMode> colourModeFromEnvironment();

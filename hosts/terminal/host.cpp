@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -9,10 +10,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sys/stop_signals.h"
+#include "present/game_thread.h"
 #include "present/realtime_host.h"
 #include "run/session.h"
 #include "hosts/terminal/cell_grid.h"
@@ -69,9 +70,10 @@ class TerminalHost : public RealtimeHost {
   void redraw();
   void resize();
   void reenter();
-  // What the controls say under the picture: the held report's hint or
-  // the pause line.
+  // What the controls say under the picture: the held report's hint, a
+  // line they said for a while, or the pause line.
   void drawControlsLine();
+  void expireSaid();
   // A line of text centred under the picture, or over its last row when
   // the terminal has no row to spare; clearLine takes it away.
   void drawLine(const std::string& text);
@@ -79,7 +81,9 @@ class TerminalHost : public RealtimeHost {
   int lineRow() const;
   void updateSound();
   void handleSignals();
-  void readKeys();
+  // Answers false when the terminal is gone.
+  bool readKeys();
+  void swallowBurst();
   void dispatch(const std::vector<Key>& events);
   void write(const std::string& bytes) {
     if (!terminal::writeAll(bytes)) session_.close();  // the terminal is gone
@@ -95,6 +99,8 @@ class TerminalHost : public RealtimeHost {
   std::string deferredErrors_;  // what was said while the game's screen was up
   bool hinted_ = false;
   std::string line_;  // the line under the picture now
+  std::string said_;  // the controls' last said line, shown until saidUntil_
+  Steady::time_point saidUntil_;
   bool suspended_ = false;  // stopped or in the background: the shell has the terminal
 
   terminal::Size size_;
@@ -116,7 +122,7 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
     return 2;
   }
   terminal::installCrashHandlers();
-  sound_ = std::make_unique<TerminalSound>(session_.scheduleClock(), options_.show.mute, std::cerr);
+  sound_ = std::make_unique<TerminalSound>(session_.timeMap(), options_.show.mute, std::cerr);
   updateSound();  // silent away from the game's own speed
   if (!terminal::enterRaw()) {
     std::cerr << "ramp-rider: cannot switch the terminal to raw input\n";
@@ -124,7 +130,8 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
   }
   size_ = size;
   resize();
-  std::thread thread([&] { session_.play(game); });
+  GameThread thread;
+  thread.start([&] { session_.play(game); });
 
   while (!runIsOver()) {
     const terminal::Ready ready = terminal::waitReady(wake_[0], signals_, timeoutMs());
@@ -141,6 +148,7 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
         drawControlsLine();
       }
     }
+    expireSaid();
     if (ready.input) {
       readKeys();
     } else if (decoder_.pending() && Steady::now() >= sequenceDeadline_) {
@@ -149,7 +157,8 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
       dispatch(events_);
     }
   }
-  thread.join();
+  swallowBurst();
+  thread.finish();
   sound_.reset();
   terminal::restore();
   std::cerr << deferredErrors_;
@@ -157,8 +166,10 @@ int TerminalHost::run(const GameFunction& game, terminal::Size size) {
 }
 
 int TerminalHost::timeoutMs() const {
-  if (!decoder_.pending()) return -1;
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(sequenceDeadline_ - Steady::now()).count();
+  if (!decoder_.pending() && said_.empty()) return -1;
+  Steady::time_point deadline = decoder_.pending() ? sequenceDeadline_ : saidUntil_;
+  if (!said_.empty()) deadline = std::min(deadline, saidUntil_);
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Steady::now()).count();
   return left < 0 ? 0 : static_cast<int>(left);
 }
 
@@ -176,7 +187,8 @@ void TerminalHost::show(bool everything) {
     appendFrameUpdate(out, previous_, next, placement_, colours_, paletteOf(options_.show.colours));
     previous_ = std::move(next);
   } else if (everything) {
-    out += "\x1b[1;1HPlease make the terminal larger: at least " + sizeText(kMinimumColumns, kMinimumRows) +
+    // Two short lines, each whole in 40 columns (the terminal does not wrap).
+    out += "\x1b[1;1HPlease make the terminal larger:\x1b[2;1Hat least " + sizeText(kMinimumColumns, kMinimumRows) +
            " (now " + sizeText(size_.columns, size_.rows) + ").";
   }
   if (!out.empty()) write(out);
@@ -217,7 +229,7 @@ void TerminalHost::reenter() {
 }
 
 void TerminalHost::drawControlsLine() {
-  const std::string line = hinted_ ? Session::kHint : session_.controls().pausedLine();
+  const std::string line = hinted_ ? Session::kHint : !said_.empty() ? said_ : session_.controls().pausedLine();
   if (line == line_) return;
   // The old line away first, then the new one.
   if (!line_.empty()) clearLine();
@@ -225,8 +237,17 @@ void TerminalHost::drawControlsLine() {
   if (!line_.empty()) drawLine(line_);
 }
 
+void TerminalHost::expireSaid() {
+  if (said_.empty() || Steady::now() < saidUntil_) return;
+  said_.clear();
+  drawControlsLine();
+}
+
 void TerminalHost::updateSound() {
-  if (sound_) sound_->pause(!session_.controls().soundOn());
+  if (!sound_) return;
+  std::ostringstream said;
+  sound_->pause(!session_.controls().soundOn(), said);
+  deferredErrors_ += said.str();
 }
 
 int TerminalHost::lineRow() const {
@@ -263,7 +284,9 @@ void TerminalHost::handleSignals() {
       resize();
     } else if (signal == SIGTSTP) {
       suspended_ = true;
-      sound_->pause(true);
+      std::ostringstream said;
+      sound_->pause(true, said);
+      deferredErrors_ += said.str();
       terminal::suspend();
       updateSound();
       // Also when the stop did not happen (a process group without a shell
@@ -278,26 +301,53 @@ void TerminalHost::handleSignals() {
   }
 }
 
-void TerminalHost::readKeys() {
+bool TerminalHost::readKeys() {
   char buffer[4096];
   const long n = terminal::readInput(buffer, sizeof buffer);
-  if (n == -2) return;
+  if (n == -2) return true;
   if (n <= 0) {
     session_.close();  // the terminal is gone
-    return;
+    return false;
   }
   events_.clear();
   decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), events_);
   if (decoder_.pending()) sequenceDeadline_ = Steady::now() + std::chrono::milliseconds(KeyDecoder::kSequenceTimeoutMs);
   dispatch(events_);
+  return true;
+}
+
+// Breaks that ended the run may be the start of a burst of three: the rest
+// of it is still read here, for at most a second, so that no Ctrl+C reaches
+// the shell; its third press leaves at once.
+void TerminalHost::swallowBurst() {
+  const auto until = Steady::now() + std::chrono::duration_cast<Steady::duration>(
+                                         std::chrono::duration<double>(session_.breakBurstLeft()));
+  while (!suspended_ && session_.breakBurstLeft() > 0) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Steady::now()).count();
+    if (left <= 0) return;
+    const terminal::Ready ready = terminal::waitReady(wake_[0], signals_, static_cast<int>(left));
+    if (ready.signal) {
+      handleSignals();
+      return;
+    }
+    if (ready.wake) {
+      char bytes[64];
+      terminal::drain(wake_[0], bytes, sizeof bytes);
+    }
+    if (ready.input && !readKeys()) return;
+  }
 }
 
 void TerminalHost::dispatch(const std::vector<Key>& events) {
   // A terminal has no full screen nor screenshots of its own: those actions do nothing here.
   for (const Key& event : events) {
-    if (!session_.controls().typed(event).changed) continue;
-    updateSound();
-    drawControlsLine();
+    const Handled handled = session_.controls().typed(event);
+    if (!handled.said.empty()) {
+      said_ = handled.said;
+      saidUntil_ = Steady::now() + std::chrono::milliseconds(kSaidLineMs);
+    }
+    if (handled.changed) updateSound();
+    if (handled.changed || !handled.said.empty()) drawControlsLine();
   }
 }
 

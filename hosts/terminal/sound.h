@@ -9,19 +9,20 @@
 
 namespace rr {
 
-class Clock;
+class TimeMap;
 
 class TerminalSound {
  public:
   // Opens the device (unless muted it says on `errors` when there is none).
-  TerminalSound(Clock& clock, bool muted, std::ostream& errors);
+  TerminalSound(TimeMap& time, bool muted, std::ostream& errors);
   ~TerminalSound();
   // Where the speaker's schedule goes (nullptr: nowhere).
   ToneSink* sink();
   // Notices an audio device that went away (the game plays on silently).
   void checkDevice(std::ostream& errors);
-  // Silent while the program is stopped (Ctrl+Z), as it was before after.
-  void pause(bool paused);
+  // Silent (no stream) while the sound is off or the program is stopped
+  // (Ctrl+Z); a device that cannot open then is said on `errors`.
+  void pause(bool paused, std::ostream& errors);
 
  private:
   struct Device;

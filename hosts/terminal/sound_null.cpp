@@ -6,13 +6,13 @@ namespace rr {
 
 struct TerminalSound::Device {};
 
-TerminalSound::TerminalSound(Clock&, bool muted, std::ostream& errors) {
+TerminalSound::TerminalSound(TimeMap&, bool muted, std::ostream& errors) {
   if (!muted) errors << "ramp-rider: this build has no sound (SDL2 was missing); playing silently\n";
 }
 
 TerminalSound::~TerminalSound() = default;
 ToneSink* TerminalSound::sink() { return nullptr; }
 void TerminalSound::checkDevice(std::ostream&) {}
-void TerminalSound::pause(bool) {}
+void TerminalSound::pause(bool, std::ostream&) {}
 
 }  // namespace rr

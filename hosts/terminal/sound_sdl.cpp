@@ -5,12 +5,11 @@ namespace rr {
 
 struct TerminalSound::Device {
   std::unique_ptr<AudioOutput> output;
-  bool mutedBefore = false;
 };
 
-TerminalSound::TerminalSound(Clock& clock, bool muted, std::ostream& errors)
+TerminalSound::TerminalSound(TimeMap& time, bool muted, std::ostream& errors)
     : device_(std::make_unique<Device>()) {
-  device_->output = AudioOutput::open(clock, muted, errors);
+  device_->output = AudioOutput::open(time, muted, errors);
 }
 
 TerminalSound::~TerminalSound() = default;
@@ -21,15 +20,8 @@ void TerminalSound::checkDevice(std::ostream& errors) {
   if (device_->output) device_->output->checkDevice(errors);
 }
 
-void TerminalSound::pause(bool paused) {
-  AudioOutput* output = device_->output.get();
-  if (!output) return;
-  if (paused) {
-    device_->mutedBefore = output->muted();
-    output->setMuted(true);
-  } else {
-    output->setMuted(device_->mutedBefore);
-  }
+void TerminalSound::pause(bool paused, std::ostream& errors) {
+  if (device_->output) device_->output->setMuted(paused, errors);
 }
 
 }  // namespace rr

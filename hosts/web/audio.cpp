@@ -7,8 +7,8 @@ namespace rr {
 WebAudio::WebAudio(std::function<void(std::int64_t, std::span<const float>)> post, std::function<bool()> running)
     : post_(std::move(post)), running_(std::move(running)) {}
 
-double WebAudio::feed(double scheduleNow) {
-  const std::int64_t due = audioSampleAt(scheduleNow) - kLagSamples;
+double WebAudio::feed(double gameNow) {
+  const std::int64_t due = audioSampleAt(gameNow) - kLagSamples;
   if (!running_()) {
     // Muted or not yet unlocked: the sound starts afresh where the schedule
     // stands when it plays again. The schedule is passed over meanwhile, so

@@ -30,9 +30,11 @@ class WebAudio : public ToneSink {
   void play(double start, int divisor, int units) override { renderer_.play(start, divisor, units); }
   void silence(double at) override { renderer_.silence(at); }
 
-  // Renders and posts everything due by `scheduleNow` (tone units); answers
-  // the longest the game may sleep before the next piece is due.
-  double feed(double scheduleNow);
+  // Renders and posts everything due by `gameNow`, where the game's time
+  // stands as the real clock maps it (run/time_map.h; the page's stream is
+  // suspended while paused or stalled, and its worklet takes up the jump);
+  // answers the longest the game may sleep before the next piece is due.
+  double feed(double gameNow);
   const ToneRenderer& renderer() const { return renderer_; }
 
  private:

@@ -141,9 +141,9 @@ class PageHost : public Host {
   void reportHeld(std::string_view hint) override { rr_page_hold_report(std::string(hint).c_str()); }
   void runEnded() override {}
 
-  // Sound follows the clock the session runs.
-  void follow(Clock& clock) {
-    pacer_.setFeed([this, &clock] { return audio_.feed(clock.scheduleNow()) * kUnitSeconds; });
+  // Sound follows the game's time as the session's clock maps it.
+  void follow(TimeMap& time) {
+    pacer_.setFeed([this, &time] { return audio_.feed(time.gameNow()) * kUnitSeconds; });
   }
   double gameTime() const { return gameTime_; }
 
@@ -222,7 +222,7 @@ int runPage(const RunOptions& asked) {
   r.ended = false;
   rr_page_started(r.options.reads.demo ? 1 : !r.options.reads.replayPath.empty() ? 2 : 0);
   if (!opened(session)) return 2;
-  theHost().follow(session.scheduleClock());
+  theHost().follow(session.timeMap());
   session.play(r.game);
   return finished(session);
 }

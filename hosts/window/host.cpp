@@ -10,11 +10,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "media/png_writer.h"
 #include "sys/quiet_standard_error.h"
 #include "sys/stop_signals.h"
+#include "present/game_thread.h"
 #include "present/realtime_host.h"
 #include "run/session.h"
 #include "present/audio_output.h"
@@ -49,7 +49,6 @@ constexpr int kPushedWaitMs = 2;
 constexpr int kSdlWaitMs = 250;
 
 // How long a notice (a screenshot saved, the sound off) stays over the picture.
-constexpr Uint64 kNoticeMs = 2500;
 
 // SDL's video start-up: the libraries it tries write their own complaints to
 // standard error; the game reports what SDL answers, once, in its own words.
@@ -131,7 +130,7 @@ class WindowHost : public RealtimeHost {
   std::unique_ptr<Session> session_;
   Uint32 wakeEvent_ = 0;
   EventWait wait_;
-  std::thread game_;
+  GameThread game_;
   const GameFunction* gameFunction_ = nullptr;
   Uint64 lastDisplayInput_ = 0;
   Raster picture_{};
@@ -167,13 +166,13 @@ int WindowHost::run(const GameFunction& game) {
     std::cerr << "ramp-rider: " << SDL_GetError() << '\n';
     return 2;
   }
-  audio_ = AudioOutput::open(session_->scheduleClock(), options_.show.mute, std::cerr);
+  audio_ = AudioOutput::open(session_->timeMap(), options_.show.mute, std::cerr);
   session_->controls().setSoundDevice(audio_ != nullptr);
   showControls();
   SDL_StartTextInput();
   gamepads_.open();  // a build of SDL without game controllers still plays with the keys
   wait_.open(display_.window(), wakeEvent_);
-  game_ = std::thread([&] { session_->play(game); });
+  game_.start([&] { session_->play(game); });
 
   while (!runIsOver()) {
     if (wait_.takeWake()) takeGameNews();
@@ -192,7 +191,7 @@ int WindowHost::run(const GameFunction& game) {
     if (handled || runIsOver()) continue;  // what they changed is shown first
     if (wait_.sleep(wait_.takePushed() ? kPushedWaitMs : sleepLimitMs(), event)) handle(event);
   }
-  game_.join();
+  game_.finish();
   display_.close();
   audio_.reset();
   wait_.close();
@@ -211,7 +210,7 @@ void WindowHost::endForLostDisplay() {
   // its outputs are written, and the process leaves without SDL.
   sayDisplayLost();
   session_->endBySignal(SIGHUP);
-  if (game_.joinable()) game_.join();
+  if (game_.started()) game_.finish();
   else session_->play(*gameFunction_);  // not started yet: it ends at once and writes the outputs
   std::_Exit(session_->finish(std::cerr));
 }
@@ -369,7 +368,7 @@ void WindowHost::follow(const Handled& handled, int id) {
 void WindowHost::showControls() {
   const Controls& controls = session_->controls();
   if (controls.paused()) repeat_.stop();
-  if (audio_) audio_->setMuted(!controls.soundOn());
+  if (audio_) audio_->setMuted(!controls.soundOn(), std::cerr);
   display_.setOverlay(controls.pausedLine());
   // The player's mute lasts: the title says so beside the pause or the speed.
   std::string title = controls.titleHint();
@@ -392,7 +391,7 @@ void WindowHost::saveScreenshot() {
 
 void WindowHost::notify(const std::string& text) {
   display_.setBriefLine(text);
-  noticeUntil_ = SDL_GetTicks64() + kNoticeMs;
+  noticeUntil_ = SDL_GetTicks64() + kSaidLineMs;
   dirty_ = true;
 }
 

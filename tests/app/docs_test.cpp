@@ -93,7 +93,8 @@ TEST(Docs, TheDocumentedSignalsAreTheOnesThatEndARun) {
 
 TEST(Docs, TheReadmeAndHelpNameTheRefusedTerminals) {
   const std::string refused = refusedTermsText();
-  EXPECT_EQ(refused, "TERM unset, empty, dumb or unknown");
+  // The refused names are matched whole, and the documents say so.
+  EXPECT_EQ(refused, "TERM unset, empty, or exactly \"dumb\" or \"unknown\"");
   std::string flatHelp;
   for (const char c : helpText()) {
     if (c != '\n' && c != ' ') flatHelp += c;
@@ -107,7 +108,7 @@ TEST(Docs, TheReadmeAndHelpNameTheRefusedTerminals) {
   // The terminal refuses exactly those.
   EXPECT_FALSE(colourModeFor(std::nullopt, std::nullopt));
   for (const std::string_view term : refusedTermValues()) EXPECT_FALSE(colourModeFor(term, std::nullopt)) << term;
-  for (const char* term : {"xterm", "xterm-256color", "linux", "screen", "vt100", "tmux-256color"})
+  for (const char* term : {"xterm", "xterm-256color", "linux", "screen", "vt100", "tmux-256color", "unknownterm"})
     EXPECT_TRUE(colourModeFor(term, std::nullopt)) << term;
 #endif
 }

@@ -22,6 +22,21 @@ TEST(CommandLine, ReadsModesAndValues) {
   EXPECT_EQ(cl.host.reads.stopAt, 960);
 }
 
+// --name=value, as GNU programs take it; a joined value is taken whatever it
+// starts with, and may itself hold an =.
+TEST(CommandLine, TakesAValueJoinedToItsNameWithEquals) {
+  const CommandLine cl = parseCommandLine({"--headless", "--keys=k.txt", "--trace=-", "--screenshot=-s.png",
+                                           "--stop-at=960", "--video=a=b.gif", "--video-scale", "2"});
+  ASSERT_EQ(cl.error, "");
+  EXPECT_EQ(cl.host.reads.keysPath, "k.txt");
+  EXPECT_EQ(cl.host.writes.tracePath, "-");
+  EXPECT_EQ(cl.host.writes.screenshotPath, "-s.png");
+  EXPECT_EQ(cl.host.reads.stopAt, 960);
+  EXPECT_EQ(cl.host.writes.exportTo.videoPath, "a=b.gif");
+  EXPECT_EQ(parseCommandLine({"--scale=3"}).host.show.scale, 3);
+  EXPECT_EQ(parseCommandLine({"--config=my.toml", "--print-config"}).configPath, "my.toml");
+}
+
 TEST(CommandLine, TheDefaultStopTimeIsTheVirtualClocksOwn) {
   EXPECT_EQ(parseCommandLine({"--headless", "--demo"}).host.reads.stopAt, VirtualClock::kDefaultStopAt);
   EXPECT_EQ(defaultStopAt(), VirtualClock::kDefaultStopAt);
@@ -84,6 +99,16 @@ TEST(CommandLine, BadInputNamesWhatWasWrong) {
       {{"--screenshot", ""}, "--screenshot: the file name is empty"},
       {{"--headless", "--keys", ""}, "--keys: the file name is empty"},
       {{"--scale", ""}, "--scale: the value is empty"},
+      // Joined with =.
+      {{"--scale="}, "--scale: the value is empty"},
+      {{"--headless", "--keys="}, "--keys: the file name is empty"},
+      {{"--scale=0"}, "--scale: '0' is not a whole number from 1 to 16"},
+      {{"--mute=yes"}, "--mute takes no value ('--mute=yes')"},
+      {{"--window=1"}, "--window takes no value ('--window=1')"},
+      {{"--help="}, "--help takes no value ('--help=')"},
+      {{"--bogus=3"}, "unknown option '--bogus=3'"},
+      {{"-h=1"}, "unknown option '-h=1'"},
+      {{"--scale=2", "--scale", "3"}, "--scale is given twice"},
       // Numbers.
       {{"--headless", "--keys", "k", "--stop-at", "-1"}, "--stop-at: '-1' is not a whole number of tone units"},
       {{"--headless", "--keys", "k", "--stop-at", "12abc"}, "--stop-at: '12abc' is not a whole number of tone units"},
@@ -240,6 +265,9 @@ TEST(OptionTable, ManPageHasItsSectionsAndSafeRoff) {
   EXPECT_NE(page.find("\\fB\\-\\-stop\\-at\\fR \\fIUNITS\\fR\n"), std::string::npos);
   EXPECT_NE(page.find("\\fB\\-h\\fR, \\fB\\-\\-help\\fR"), std::string::npos);
   EXPECT_NE(page.find("Not with \\fB\\-\\-demo\\fR."), std::string::npos);
+  // The help and the page say alike how a value is given.
+  EXPECT_NE(page.find("(\\-\\-scale=3, \\-\\-video=run.mp4)"), std::string::npos);
+  EXPECT_NE(helpText().find("(--scale=3,"), std::string::npos);
   // No text line may start a roff request by accident, and no hyphen is left bare.
   std::istringstream lines(page);
   for (std::string line; std::getline(lines, line);) {

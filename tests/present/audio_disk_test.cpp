@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "run/real_clock.h"
-#include "media/audio_feed.h"
+#include "present/audio_feed.h"
 #include "present/audio_output.h"
 #include "media/audio_renderer.h"
 #include "machine/speaker.h"
@@ -101,16 +101,29 @@ TEST_F(AudioDisk, WritesTheScheduleAsSound) {
   EXPECT_EQ(errors_.str(), "");
 }
 
-TEST_F(AudioDisk, MutedWritesSilence) {
+// Muted, no stream runs (the disk writer writes nothing); sound on, one
+// does, and the tone it plays is where the game's time then stands.
+TEST_F(AudioDisk, MutedRunsNoStream) {
   auto output = AudioOutput::open(clock_, true, errors_);
   ASSERT_TRUE(output);
   EXPECT_TRUE(output->muted());
+  EXPECT_FALSE(output->streaming());
   output->play(clock_.wallNow() + 10, toneDivisor(114), 20);
-  waitForSamples(static_cast<std::size_t>(60 * kSamplesPerUnit) + AudioFeed::kLatencySamples);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(std::filesystem::exists(file_)) << "a muted stream ran";
+
+  output->setMuted(false, errors_);
+  EXPECT_TRUE(output->streaming());
+  const double start = clock_.wallNow() + 10;
+  output->play(start, toneDivisor(114), 100);
+  waitForSamples(static_cast<std::size_t>(160 * kSamplesPerUnit) + AudioFeed::kLatencySamples);
+  output->setMuted(true, errors_);
+  EXPECT_FALSE(output->streaming());
   output.reset();
-  const auto samples = written();
-  EXPECT_FALSE(samples.empty());
-  EXPECT_TRUE(test::soundRuns(samples).empty());
+  const auto runs = test::soundRuns(written());
+  ASSERT_EQ(runs.size(), 1u) << "the tone asked for while muted must not sound";
+  EXPECT_NEAR(static_cast<double>(runs[0].end - runs[0].first), 100 * kSamplesPerUnit, 1.0);
+  EXPECT_EQ(errors_.str(), "");
 }
 
 TEST_F(AudioDisk, LostDeviceIsAnnouncedOnceAndIgnoredAfter) {

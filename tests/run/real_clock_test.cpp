@@ -2,6 +2,8 @@
 // game's time, a break during a wait.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -63,6 +65,44 @@ TEST(RealClock, ABreakDuringAWaitIsRecordedForTheSameRequest) {
   test::Machine replay(recorder.keys());
   replay.platform.speaker.tone(40, 1);
   EXPECT_THROW(replay.platform.speaker.tone(40, 1), BreakRequested);
+}
+
+// The game's pace never depends on input. A burst of keys while the game
+// waits on a tone (the wall clock standing still) neither ends the wait nor
+// moves its time: the wait ends when the wall reaches the tone's end, and the
+// keyboard keeps the 15 oldest keys, as the PC does. A held key's repeat is a
+// key a time and moves nothing either.
+TEST(RealClock, KeysNeverMoveTheGamesTime) {
+  struct Case {
+    const char* name;
+    int keys;
+  };
+  for (const Case c : {Case{"a burst", 20000}, Case{"a held key's repeat", 5}}) {
+    SCOPED_TRACE(c.name);
+    std::atomic<double> wall{0};
+    RealClock clock([&] { return wall.load(); });
+    Platform platform(clock);
+    platform.speaker.tone(40, 1.5);  // 48 units from 0
+    double gameTimeAfterKeys = -1;
+    std::thread typist([&] {
+      for (int i = 0; i < c.keys; ++i) {
+        platform.keyboard.press(Key::character('6'));
+        if (c.keys < 15) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      gameTimeAfterKeys = clock.now();
+      wall = 48;
+      clock.wake();
+    });
+    platform.speaker.tone(40, 1.5);  // waits for the first tone's end
+    const double wallAtEnd = wall.load();
+    typist.join();
+    EXPECT_EQ(gameTimeAfterKeys, 0);
+    EXPECT_EQ(wallAtEnd, 48);
+    EXPECT_EQ(clock.now(), 48);
+    for (int i = 0; i < std::min(c.keys, 15); ++i) EXPECT_EQ(platform.keyboard.poll(), "6");
+    EXPECT_EQ(platform.keyboard.poll(), "");
+  }
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 // of the run watched straight through.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -60,7 +65,7 @@ void watch(Watched& run, const RunOptions& options, const std::vector<Seek>& see
   Session session(options, run.host);
   for (const Seek& seek : seeks)
     run.host.pacer_.actions_.push_back({seek.seconds, [&run, seek](Session& s) {
-      auto from = static_cast<std::int64_t>(s.scheduleClock().now());
+      auto from = static_cast<std::int64_t>(s.gameTime());
       run.shownBefore.push_back(run.host.shown.size());
       for (int direction : seek.directions) {
         s.controls().key({direction < 0 ? "left" : "right", Key::scan(direction < 0 ? pcScan::left : pcScan::right)});
@@ -141,6 +146,58 @@ TEST(Seek, LandsOnTheStateOfTheRunWatchedStraightToThere) {
                             straightTones.begin() + static_cast<std::ptrdiff_t>(straightTones.size() / 2)) !=
                 seekingTones.end());
   }
+}
+
+std::string readWhole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A trace and a recording written while the player seeks hold the run as
+// if it had been watched straight through: a headless run's bytes.
+TEST(Seek, TheTraceAndTheRecordingHoldTheRunAsWatchedStraightThrough) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("rr-seek-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string win = std::string(RR_SCENARIO_DIR) + "/win.keys";
+  const struct Case {
+    const char* name;
+    bool demo;
+    std::vector<Seek> seeks;
+  } cases[] = {
+      {"forward", false, {{5, {+1}}}},
+      {"back and forward again", false, {{40, {-1, -1}}, {60, {+1}}}},
+      {"forward past the last key", false, {{185, {+1}}}},
+      {"the demo, forward twice", true, {{10, {+1}}, {30, {+1, +1}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto optionsTo = [&](const std::string& name) {
+      RunOptions options;
+      options.reads.demo = c.demo;
+      if (!c.demo) options.reads.replayPath = win;
+      options.writes.tracePath = (dir / (name + ".trace")).string();
+      options.writes.recordPath = (dir / (name + ".keys")).string();
+      return options;
+    };
+    Watched seeking;
+    watch(seeking, optionsTo("seeking"), c.seeks, 1000);  // the run ends by itself first
+    ASSERT_EQ(seeking.targets.size(), c.seeks.size());
+
+    Watched headless;
+    headless.host.realTime_ = false;
+    RunOptions straight = optionsTo("straight");
+    straight.reads.replayPath.clear();
+    if (!c.demo) straight.reads.keysPath = win;
+    watch(headless, straight, {}, 1000);
+    const std::string trace = readWhole(dir / "straight.trace");
+    ASSERT_NE(trace.find(" end win\n"), std::string::npos);
+    EXPECT_EQ(readWhole(dir / "seeking.trace"), trace);
+    EXPECT_EQ(readWhole(dir / "seeking.keys"), readWhole(dir / "straight.keys"));
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "machine/clock.h"
 #include "machine/errors.h"
+#include "run/game_entry.h"
 #include "tests/run/session_fixture.h"
 
 namespace rr {
@@ -238,6 +239,54 @@ TEST_F(SessionFiles, OutputsAndExitStatuses) {
               c.screenshotFails)
         << errors.str();
     fs::remove(dir / "last.png");
+  }
+}
+
+// The trace's calls without their times (a real-time trace shows the wall's).
+std::vector<std::string> tracedCalls(const fs::path& path) {
+  std::ifstream in(path);
+  std::vector<std::string> calls;
+  for (std::string line; std::getline(in, line);) calls.push_back(line.substr(line.find(' ') + 1));
+  return calls;
+}
+
+// A replay ends at the game time a headless run of its script ends, with the
+// same calls and the same last line: at its stop line, or where its last key
+// has been played and the game waits for another (before a stop line still
+// to come). Its recording, stopped at the game time it ended, is the same.
+TEST_F(SessionFiles, AReplayEndsWhereHeadlessDoes) {
+  const struct {
+    const char* name;
+    const char* script;
+  } cases[] = {
+      {"no key left before the stop line", "1000 space\n30000 stop\n"},
+      {"no stop line", "1000 space\n"},
+      {"the stop line while riding", "1000 space\n1500 space\n1600 6\n2500 stop\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string script = write("replay.keys", c.script);
+    std::vector<std::string> calls[2], recorded[2];
+    for (bool realTime : {false, true}) {
+      RunOptions options;
+      (realTime ? options.reads.replayPath : options.reads.keysPath) = script;
+      options.writes.tracePath = (dir / "trace").string();
+      options.writes.recordPath = (dir / "game.keys").string();
+      TestHost host(realTime);
+      Session session(options, host);
+      host.pacer_.session_ = &session;
+      std::ostringstream errors;
+      ASSERT_TRUE(session.open(errors)) << errors.str();
+      session.play(gameFor(false));
+      session.finish(errors);
+      calls[realTime] = tracedCalls(dir / "trace");
+      recorded[realTime] = tracedCalls(dir / "game.keys");
+      recorded[realTime].push_back(lastLine(dir / "game.keys"));  // with its time
+    }
+    ASSERT_FALSE(calls[0].empty());
+    EXPECT_EQ(calls[0].back(), "end stopped");
+    EXPECT_EQ(calls[1], calls[0]);
+    EXPECT_EQ(recorded[1], recorded[0]);
   }
 }
 

@@ -2,7 +2,10 @@
 // and sound against the same game headless, and save states.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -47,11 +50,10 @@ TEST_F(CoreTest, DeclaresThePictureTimeSoundAndPad) {
 TEST_F(CoreTest, ARefusedScriptIsLoggedWithOnePrefix) {
   const std::string bad = ::testing::TempDir() + "bad.keys";
   std::ofstream(bad) << "0 nokey\n";
-  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(core.load(bad.c_str()));
-  const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("ramp-rider: " + bad + ":1: "), std::string::npos) << said;
-  EXPECT_EQ(said.find("ramp-rider: ramp-rider:"), std::string::npos) << said;
+  ASSERT_FALSE(core.log.empty());
+  EXPECT_EQ(core.log.back().rfind("ramp-rider: " + bad + ":1: ", 0), 0u) << core.log.back();
+  for (const std::string& line : core.log) EXPECT_EQ(line.find("ramp-rider: ramp-rider:"), std::string::npos) << line;
 }
 
 struct Moment {
@@ -98,16 +100,6 @@ TEST_F(CoreTest, KeyScriptContentPlaysAsHeadlessFrameForFrame) {
   EXPECT_TRUE(std::equal(native.begin(), native.end(), core.sound.begin() + 800));
   EXPECT_TRUE(std::all_of(core.sound.begin(), core.sound.begin() + 800, [](std::int16_t s) { return s == 0; }));
   EXPECT_TRUE(std::any_of(native.begin(), native.end(), [](std::int16_t s) { return s != 0; }));
-}
-
-// The player's pad: A on the titles, the throttle on the shoulders and the
-// pad's sides, held or tapped.
-std::uint16_t playerPad(int frame) {
-  if (frame == 10 || frame == 100) return bit(RETRO_DEVICE_ID_JOYPAD_A);
-  if (frame >= 130 && frame < 220) return bit(RETRO_DEVICE_ID_JOYPAD_R);
-  if (frame >= 400 && frame < 460 && frame % 3 == 0) return bit(RETRO_DEVICE_ID_JOYPAD_RIGHT);
-  if (frame >= 900 && frame < 910) return bit(RETRO_DEVICE_ID_JOYPAD_L);
-  return 0;
 }
 
 void playFrames(Frontend& core, int from, int to, std::uint16_t (*pad)(int)) {
@@ -207,6 +199,62 @@ TEST_F(CoreTest, SelectWithStartBreaksTheGame) {
   core.run(1, bit(RETRO_DEVICE_ID_JOYPAD_A));
   core.run(5);
   EXPECT_TRUE(core.shutdownAsked);
+}
+
+// The bytes this process has read so far (every read(), from disk or not).
+std::uint64_t bytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string field;
+  std::uint64_t value = 0;
+  while (io >> field >> value)
+    if (field == "rchar:") return value;
+  return 0;
+}
+
+bool logSays(const Frontend& core, const std::string& text) {
+  for (const std::string& line : core.log)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// Content that is no key script is refused before a byte of it is read, with
+// a line in the frontend's log, and no exception leaves the core.
+TEST_F(CoreTest, ContentThatIsNoKeyScriptIsRefusedBeforeReading) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("rr-core-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir / "some.keys");
+  const std::filesystem::path huge = dir / "huge.keys";
+  std::ofstream(huge).close();
+  std::filesystem::resize_file(huge, std::uintmax_t{1} << 30);  // 1 GiB, sparse
+  struct Case {
+    std::filesystem::path content;
+    const char* says;
+  };
+  for (const Case& c : {Case{dir / "some.keys", "Is a directory"}, Case{huge, "larger than 16 MiB"}}) {
+    SCOPED_TRACE(c.content);
+    const std::uint64_t before = bytesRead();
+    EXPECT_FALSE(core.load(c.content.c_str()));
+    EXPECT_LT(bytesRead() - before, 1u << 20);
+    EXPECT_TRUE(logSays(core, c.says)) << (core.log.empty() ? "(no log)" : core.log.back());
+  }
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(core.load(nullptr));  // the core is still whole
+}
+
+// A state in the documented layout that claims more frames than the longest
+// run is refused at once, with a message, and the run goes on as it was.
+TEST_F(CoreTest, AStateClaimingTooManyFramesIsRefusedAtOnce) {
+  ASSERT_TRUE(core.load(nullptr));
+  playFrames(core, 0, 200, playerPad);
+  const auto before = core.save();
+  auto state = before;
+  ASSERT_FALSE(state.empty());
+  const std::uint64_t frames = 1'000'000'000'000;
+  for (int i = 0; i < 8; ++i) state[12 + i] = static_cast<std::uint8_t>(frames >> (8 * i));
+  std::fill(state.begin() + 32, state.begin() + 40, 0);  // and no keys
+  std::fill(state.begin() + 40, state.end(), 0);
+  EXPECT_FALSE(core.restore(state));
+  EXPECT_TRUE(logSays(core, "1000000000000 frames, more than a state may hold")) << (core.log.empty() ? "" : core.log.back());
+  EXPECT_EQ(core.save(), before);
 }
 
 }  // namespace

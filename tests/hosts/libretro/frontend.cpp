@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -22,6 +24,15 @@ std::uint64_t pictureHash(const std::uint32_t* pixels, std::size_t count) {
   std::uint64_t hash = 1469598103934665603ull;
   for (std::size_t i = 0; i < count; ++i) hash = (hash ^ pixels[i]) * 1099511628211ull;
   return hash;
+}
+
+std::uint16_t playerPad(int frame) {
+  auto bit = [](unsigned id) { return static_cast<std::uint16_t>(1u << id); };
+  if (frame == 10 || frame == 100) return bit(RETRO_DEVICE_ID_JOYPAD_A);
+  if (frame >= 130 && frame < 220) return bit(RETRO_DEVICE_ID_JOYPAD_R);
+  if (frame >= 400 && frame < 460 && frame % 3 == 0) return bit(RETRO_DEVICE_ID_JOYPAD_RIGHT);
+  if (frame >= 900 && frame < 910) return bit(RETRO_DEVICE_ID_JOYPAD_L);
+  return 0;
 }
 
 Frontend& Frontend::get() {
@@ -83,6 +94,7 @@ bool Frontend::environment(unsigned command, void* data) {
       f.keyboard_ = static_cast<const retro_keyboard_callback*>(data)->callback;
       return true;
     case RETRO_ENVIRONMENT_SHUTDOWN: f.shutdownAsked = true; return true;
+    case RETRO_ENVIRONMENT_GET_LOG_INTERFACE: static_cast<retro_log_callback*>(data)->log = logLine; return true;
     case RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME:
     case RETRO_ENVIRONMENT_SET_VARIABLES:
     case RETRO_ENVIRONMENT_SET_SERIALIZATION_QUIRKS: return true;
@@ -117,6 +129,15 @@ std::int16_t Frontend::input(unsigned port, unsigned device, unsigned, unsigned 
   return port == 0 && device == RETRO_DEVICE_JOYPAD && id < 16 && (self->buttons_ >> id & 1);
 }
 
+void Frontend::logLine(retro_log_level, const char* format, ...) {
+  char line[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  self->log.emplace_back(line);
+}
+
 bool Frontend::load(const char* content, bool demoOn, const std::string& monitorName) {
   demo = demoOn ? "enabled" : "disabled";
   monitor = monitorName;
@@ -126,6 +147,7 @@ bool Frontend::load(const char* content, bool demoOn, const std::string& monitor
   duplicates = 0;
   stereoEqual = true;
   shutdownAsked = false;
+  log.clear();
   retro_game_info info{content, nullptr, 0, nullptr};
   const bool loaded = loadGame(content ? &info : nullptr);
   avInfo(&av);

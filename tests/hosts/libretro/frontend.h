@@ -33,6 +33,7 @@ class Frontend {
   int duplicates = 0;
   bool stereoEqual = true;  // every sample the same on both channels
   bool shutdownAsked = false;
+  std::vector<std::string> log;  // the lines the core wrote to the frontend's log
   unsigned width = 0, height = 0;
   retro_system_av_info av{};
   std::vector<retro_input_descriptor> descriptors;
@@ -55,10 +56,15 @@ class Frontend {
   static void video(const void* data, unsigned width, unsigned height, size_t pitch);
   static size_t audio(const std::int16_t* data, size_t frames);
   static std::int16_t input(unsigned port, unsigned device, unsigned index, unsigned id);
+  static void logLine(retro_log_level level, const char* format, ...);
 
   std::uint16_t buttons_ = 0;
   retro_keyboard_event_t keyboard_ = nullptr;
 };
+
+// The player's pad at a frame: A on the titles, the throttle on the shoulders
+// and the pad's sides, held or tapped.
+std::uint16_t playerPad(int frame);
 
 // The picture hash the frontend keeps.
 std::uint64_t pictureHash(const std::uint32_t* pixels, std::size_t count);

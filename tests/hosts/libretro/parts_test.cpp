@@ -1,8 +1,12 @@
-// The core's parts: the pad's keys and the save state's format.
+// The core's parts: the pad's keys, the save state's format, and a run
+// played again to a state.
 #include <gtest/gtest.h>
 
 #include <libretro.h>
 
+#include <array>
+
+#include "hosts/libretro/core_run.h"
 #include "hosts/libretro/pad_input.h"
 #include "hosts/libretro/save_state.h"
 
@@ -122,6 +126,72 @@ TEST(SaveStateFormat, ARunTooLongForAStateSaysSo) {
   for (std::uint64_t f = 0; f < 40000; ++f) state.keys.push_back({f * 30, Key::character('6')});
   std::vector<std::uint8_t> bytes(kStateBytes);
   EXPECT_NE(encodeState(state, bytes).find("too many keys"), std::string::npos);
+}
+
+// Loading plays every frame again: a state may claim no more frames than the
+// longest run (a headless run's time limit), checked before anything runs.
+TEST(SaveStateFormat, FramesAreBoundedByTheLongestRun) {
+  EXPECT_EQ(kMaxStateFrames, 215976u);  // 2 097 152 tone units, rounded up to a frame
+  struct Case {
+    std::uint64_t frames;
+    bool loads;
+  };
+  for (const Case c : {Case{kMaxStateFrames, true}, Case{kMaxStateFrames + 1, false}, Case{1'000'000'000'000, false}}) {
+    SaveState state;
+    state.frames = c.frames;
+    std::vector<std::uint8_t> bytes(kStateBytes);
+    const std::string made = encodeState(state, bytes);
+    EXPECT_EQ(made.empty(), c.loads) << c.frames << ": " << made;
+    if (!c.loads) {
+      EXPECT_NE(made.find("more than a state may hold"), std::string::npos) << made;
+      // The same state written by hand, in the documented layout.
+      ASSERT_EQ(encodeState(SaveState{}, bytes), "");
+      for (int i = 0; i < 8; ++i) bytes[12 + i] = static_cast<std::uint8_t>(c.frames >> (8 * i));
+    }
+    SaveState read;
+    const std::string error = decodeState(bytes, read);
+    EXPECT_EQ(error.empty(), c.loads) << c.frames;
+    if (!c.loads) {
+      EXPECT_NE(error.find(std::to_string(c.frames) + " frames, more than a state may hold"), std::string::npos) << error;
+    }
+  }
+}
+
+// A state loaded mid-game plays the same run again, on its own thread, from
+// its start to the state's frame: the same picture and sound as a run that
+// went there straight, whatever the run had played since, and again after.
+TEST(CoreRunLoad, PlaysTheSameRunAgainToTheState) {
+  GameThread thread;
+  std::string error;
+  const auto run = CoreRun::start({}, thread, error);
+  ASSERT_TRUE(run) << error;
+  constexpr std::uint64_t kAt = 400;
+  auto playTo = [](CoreRun& r, std::uint64_t frame) {
+    while (r.frames() < frame) {
+      if (r.frames() == 10 || r.frames() == 20) r.press(Key::character(' '));
+      if (r.frames() >= 30 && r.frames() % 40 == 0) r.press(Key::character('6'));
+      r.runFrame();
+    }
+  };
+  using Sound = std::array<float, CoreRun::kSamplesPerFrame>;
+  auto seen = [](CoreRun& r) {
+    Sound sound;
+    r.lastFrameSound(sound);
+    return std::make_pair(r.picture(), sound);
+  };
+  playTo(*run, kAt);
+  const auto keys = run->keys();
+  const auto there = seen(*run);
+  playTo(*run, kAt + 300);
+  ASSERT_NE(seen(*run).first, there.first) << "the picture must have moved on";
+  for (int again = 0; again < 2; ++again) {
+    SCOPED_TRACE(again);
+    ASSERT_TRUE(run->load(keys, kAt));
+    EXPECT_EQ(run->frames(), kAt);
+    EXPECT_EQ(run->keys(), keys);
+    EXPECT_TRUE(seen(*run) == there);
+    playTo(*run, kAt + 50);
+  }
 }
 
 }  // namespace

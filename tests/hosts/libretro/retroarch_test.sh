@@ -2,10 +2,13 @@
 # The core in Debian's RetroArch under Xvfb: the demo's picture after N frames
 # is the headless screenshot of that moment, and a game played on the pad,
 # recorded as an input movie and played back, ends on the same picture.
-#   retroarch_test.sh CORE PROGRAM
+# At the end of content the core leaves RetroArch as a core that does nothing
+# else does.
+#   retroarch_test.sh CORE PROGRAM SHUTDOWN_CORE
 set -u
 core=$1
 exe=$2
+shutdown_core=$3
 here=$(dirname "$0")
 . "$here/../window/xvfb.sh"
 skip_without retroarch Xvfb xdotool ffmpeg
@@ -90,6 +93,24 @@ else
   movie pad $frames
   [ -n "$played" ] || fail "the pad's movie never shows the picture its recording ended on"
 fi
+# The end of content: the core asks for SHUTDOWN, after `1000 space` as
+# content (the second title waits with no key left) and at the win. Debian's
+# RetroArch 1.14 with menu_driver "null", as here, then crashes in free() on
+# its main thread (SIGSEGV, status 139) whatever the core: the core that
+# allocates nothing and starts no thread does the same, and with a menu
+# RetroArch goes back to it instead. The game's core must end as that one
+# does: no crash of its own before it, no hang (killed after a minute: 137).
+ends() {
+  timeout -s KILL 60 retroarch --config "$cfg" --appendconfig "$work/fast.cfg" -L "$1" "$2" >>"$work/retroarch.log" 2>&1
+  echo $?
+}
+printf '1000 space\n' >"$work/space.keys"
+baseline=$(ends "$shutdown_core" "$work/space.keys")
+for content in "$work/space.keys" "$here/../../scenarios/win.keys"; do
+  status=$(ends "$core" "$content")
+  [ "$status" = "$baseline" ] ||
+    fail "at the end of $(basename "$content") RetroArch ended with status $status, with a core that does nothing $baseline"
+done
 if [ $failures -ne 0 ]; then
   echo "RetroArch's output:"
   tail -n 40 "$work/retroarch.log"

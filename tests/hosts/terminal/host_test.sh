@@ -175,7 +175,8 @@ suspend_resize_break)
   tm resize-window -t rr -x 330 -y 110
   wait_for "half blocks at the larger size" half_blocks
   tm resize-window -t rr -x 80 -y 23
-  wait_for "the request to enlarge" pane_has 'Please make the terminal larger: at least 80 x 24 (now 80 x 23)'
+  wait_for "the request to enlarge" pane_has '^Please make the terminal larger:$'
+  pane_has '^at least 80 x 24 (now 80 x 23)\.$' || fail "the request to enlarge is not whole"
   tm resize-window -t rr -x 100 -y 30
   # Pooled at 100 x 30, the title's text is written in letters.
   wait_for "the title in letters at 100 x 30" pane_has 'RAMP-RIDER'
@@ -235,6 +236,24 @@ replay_seek)
   wait_for "the game to end" ended
   expect_status 0
   grep -q 'ramp-rider: \*Break\*' "$work/err" || fail "no break report on standard error: $(cat "$work/err")"
+  expect_restored
+  ;;
+
+replay_said)
+  # What the controls say during a replay shows under the picture for a
+  # while, as in the window and the page: the speed, then where a jump landed.
+  printf '0 space\n0 space\n0 6\n100000 break\n' >"$work/said.keys"
+  trace=
+  start 80 24 "--replay $work/said.keys"
+  wait_for "the title" braille
+  tm send-keys -t rr +
+  wait_for "the speed said" pane_has 'speed 2x'
+  tm send-keys -t rr Right
+  wait_for "the jump said" pane_has 'at 0:[0-9][0-9]'
+  wait_for "the said line to go" sh -c "! tmux -u -L $sock capture-pane -p -t rr | grep -q 'at 0:'"
+  tm send-keys -t rr C-c C-c C-c
+  wait_for "the game to end" ended
+  expect_status 0
   expect_restored
   ;;
 
@@ -310,8 +329,10 @@ too_small_pauses)
   wait_for "the course" course_shown
   tm send-keys -t rr 6
   sleep 0.3
-  tm resize-window -t rr -x 79 -y 30
-  wait_for "the request to enlarge" pane_has 'Please make the terminal larger'
+  tm resize-window -t rr -x 40 -y 30
+  wait_for "the request to enlarge" pane_has '^Please make the terminal larger:$'
+  # Whole even 40 columns wide.
+  pane_has '^at least 80 x 24 (now 40 x 30)\.$' || fail "the request to enlarge is cut"
   sleep 3
   tm resize-window -t rr -x 330 -y 110
   wait_for "the course again" course_shown
@@ -334,6 +355,26 @@ triple_break)
   wait_for "the game to end" ended
   expect_status 0
   expect_restored
+  # Three presses spread over most of a second while riding: the first
+  # breaks, the second leaves the held report, the third must not reach the shell.
+  tm send-keys -t rr "clear" Enter
+  rm -f "$work/status"
+  tm send-keys -t rr "( COLORTERM=truecolor $exe --terminal --mute 2>$work/err; echo \$? >$work/status.tmp; mv $work/status.tmp $work/status )" Enter
+  wait_for "the game to start again" game_running
+  wait_for "the title again" braille
+  tm send-keys -t rr Space
+  sleep 0.5
+  tm send-keys -t rr Space
+  wait_for "the course" course_shown
+  tm send-keys -t rr C-c
+  sleep 0.3
+  tm send-keys -t rr C-c
+  sleep 0.3
+  tm send-keys -t rr C-c
+  wait_for "the game to end" ended
+  expect_status 0
+  sleep 0.5
+  pane_has '\^C' && fail "a Ctrl+C reached the shell"
   ;;
 
 *)

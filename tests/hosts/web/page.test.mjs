@@ -344,6 +344,28 @@ test('a game ended by Download keys replays natively up to its stop line', async
   await page.close();
 });
 
+test('the demo page seeks: the arrow jumps 10 s on, and its trace is the native demo\'s to where it ended', async () => {
+  // The page keeps a recording (and here a trace) all along: seeking still works.
+  const page = await openPage('?demo&trace');
+  await waitGameTime(page, 300);
+  await page.keyboard.press('ArrowRight');
+  await page.waitForFunction(() => Module.rrPage.now() >= 5826, null, { timeout: 60000 });
+  assert.match(await page.textContent('#status'), /^at 0:1\d$/);
+  await waitGameTime(page, 200);
+  await page.evaluate(() => Module._rr_web_close());
+  assert.equal(await waitForEnd(page), 'closed');
+  // The run as if watched straight through: the headless demo's lines, byte for byte, up to its end line.
+  const lines = (await page.evaluate(() => Module.rrPage.trace())).trimEnd().split('\n');
+  assert.match(lines.at(-1), /^\d+ end closed$/);
+  const demoTrace = path.join(work, 'seek-demo.trace');
+  const run = spawnSync(native, ['--headless', '--demo', '--trace', demoTrace], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  const straight = readFileSync(demoTrace, 'utf8').split('\n');
+  assert.deepEqual(lines.slice(0, -1), straight.slice(0, lines.length - 1));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('the demo page plays to the win, call for call as the native demo', async () => {
   // Eight times as fast: the game's own times are the same at any pace.
   const page = await openPage('?demo&trace&speed=8');

@@ -2,13 +2,14 @@
 # The window's sound through a real sound server: a PulseAudio server of the
 # test's own (a private folder, one null sink) reached by SDL's PulseAudio
 # driver, its sink's monitor recorded with parec. The demo's sound reaches the
-# sink; muted, nothing does; the server going away mid-game leaves one line,
+# sink; muted, nothing does and no stream is open at the server (Ctrl+M opens
+# one, and again closes it); the server going away mid-game leaves one line,
 # and the game goes on silent and ends in order.
 set -u
 exe=$1
 . "$(dirname "$0")/xvfb.sh"
 . "$(dirname "$0")/pulse_server.sh"
-skip_without Xvfb xdotool pulseaudio parec python3
+skip_without Xvfb xdotool pulseaudio parec pactl python3
 work=$(mktemp -d)
 server=""
 recorder=""
@@ -41,6 +42,23 @@ python3 -c "import sys; sys.exit(0 if float('$level') > 0.05 else 1)" || fail "t
 
 level=$(loudest 4 --mute)
 python3 -c "import sys; sys.exit(0 if float('$level') == 0 else 1)" || fail "muted, the sink still took sound (loudest $level)"
+
+# Muted: no stream at the server, until the sound is turned on.
+streams() { pactl list short sink-inputs | wc -l; }
+"$exe" --window --demo --mute 2>"$work/stderr" &
+game=$!
+window=$(find_window $game)
+[ -n "$window" ] || fail "no window; the game $(no_window_report $game "$work/stderr")"
+sleep 1
+[ "$(streams)" = 0 ] || fail "muted, a stream is open at the server"
+xdotool key --window "$window" ctrl+m
+for _ in $(seq 50); do [ "$(streams)" = 1 ] && break; sleep 0.1; done
+[ "$(streams)" = 1 ] || fail "sound on, no stream opened at the server"
+xdotool key --window "$window" ctrl+m
+for _ in $(seq 50); do [ "$(streams)" = 0 ] && break; sleep 0.1; done
+[ "$(streams)" = 0 ] || fail "muted again, the stream stays open at the server"
+kill -INT "$game"
+wait "$game"
 
 # The server goes away mid-game.
 "$exe" --window --demo --record "$work/game.keys" --trace "$work/trace" 2>"$work/stderr" &

@@ -15,7 +15,11 @@
 #include "run/game_entry.h"
 #include "hosts/window/host.h"
 #include "hosts/terminal/host.h"
+#include "media/key_script_file.h"
+#include "media/run_link.h"
 #include "rr_version.h"
+#include "sys/files.h"
+#include "sys/program_start.h"
 #include "sys/write_all.h"
 
 namespace {
@@ -27,14 +31,14 @@ std::string applySettings(rr::CommandLine& cl, const std::vector<std::string>& a
   const bool given = !cl.configPath.empty();
   if (!given && !cl.printConfig && cl.host.mode == rr::RunOptions::Mode::headless) return {};
   const std::filesystem::path path =
-      given ? std::filesystem::path(cl.configPath) : rr::defaultSettingsPath([](const char* name) { return std::getenv(name); });
+      given ? rr::sys::pathOf(cl.configPath) : rr::defaultSettingsPath([](const char* name) { return std::getenv(name); });
   if (path.empty()) return {};
   rr::RunOptions fromFile;
   if (std::string error = rr::readSettingsFile(path, given, fromFile); !error.empty()) return error;
   cl = rr::parseCommandLine(args, fromFile);
   // A file that was there is one of the run's inputs: no output may land on it.
   std::error_code ignored;
-  if (cl.error.empty() && std::filesystem::exists(path, ignored)) cl.host.reads.settingsPath = path.string();
+  if (cl.error.empty() && std::filesystem::exists(path, ignored)) cl.host.reads.settingsPath = rr::sys::utf8Of(path);
   return cl.error;
 }
 
@@ -46,6 +50,22 @@ int printed(const std::string& text, const char* what) {
     return 2;
   }
   return 0;
+}
+
+// --share: the page's address of the run in `path`, or 2 and why not (a
+// malformed script names its line, as --keys does).
+int share(const std::string& path, const std::string& pageUrl) {
+  rr::KeyScript script;
+  if (const std::string error = rr::loadKeyScript(path, script); !error.empty()) {
+    std::cerr << "ramp-rider: " << error << '\n';
+    return 2;
+  }
+  const std::string code = rr::encodeRunLink(script);
+  if (code.empty()) {
+    std::cerr << "ramp-rider: " << path << ": the run is too long for a link\n";
+    return 2;
+  }
+  return printed(rr::runLinkAddress(pageUrl, code) + '\n', "the link");
 }
 
 // No mode given: the window where there is a display, else the terminal,
@@ -65,7 +85,7 @@ int runWhereItCan(const rr::RunOptions& options, const rr::GameFunction& game) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = rr::sys::startProgram(argc, argv);
   rr::CommandLine cl = rr::parseCommandLine(args);
   if (!cl.error.empty()) {
     std::cerr << rr::commandLineErrorText(cl);
@@ -78,6 +98,7 @@ int main(int argc, char** argv) {
     return rr::kBadCommandLine;
   }
   if (cl.printConfig) return printed(rr::writeSettings(cl.host), "the settings");
+  if (!cl.sharePath.empty()) return share(cl.sharePath, cl.host.pageUrl);
   const rr::RunOptions& options = cl.host;
   const rr::GameFunction game = rr::gameFor(options.reads.demo);
   switch (options.mode) {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "machine/key_names.h"
+#include "sys/stop_signals.h"
+
 #include "machine/monitor_colours.h"
 
 #include "machine/clock.h"
@@ -55,10 +57,12 @@ constexpr std::array kOptions{
               .help = "write the last picture as a PNG when the run ends"},
     OptionDoc{.id = OptionId::record, .group = G::option, .name = "--record", .valueName = "FILE",
               .help = "write the game as played as a key script",
-              .more = "Replaying it with --replay or --keys gives the same game."},
+              .more = "Replaying it with --replay or --keys gives the same game. Through a take-over it holds the "
+                      "replay's or the demo's keys up to there and the player's after."},
     OptionDoc{.id = OptionId::replay, .group = G::option, .name = "--replay", .valueName = "FILE",
               .help = "play a key script back in real time",
-              .more = "Only the break key and closing count while it plays.", .modes = inRealtime,
+              .more = "Only the break key and closing count while it plays, and Enter (take_over), which hands "
+                      "the game to the player there.", .modes = inRealtime,
               .elsewhere = "use --keys with --headless"},
     OptionDoc{.id = OptionId::demo, .group = G::option, .name = "--demo", .help = "watch the game play itself to the win"},
     OptionDoc{.id = OptionId::video, .group = G::option, .name = "--video", .valueName = "FILE",
@@ -123,6 +127,15 @@ constexpr std::array kOptions{
     OptionDoc{.id = OptionId::printConfig, .group = G::information, .name = "--print-config",
               .help = "write the settings in effect (the file's and the command line's) as a settings file and "
                       "leave"},
+    OptionDoc{.id = OptionId::share, .group = G::information, .name = "--share", .valueName = "FILE.keys",
+              .help = "print the page's address that replays the run of FILE.keys, index.html#run=CODE, and leave",
+              .more = "The code is short (a winning game's link is a few hundred characters) and carries a version "
+                      "and a check: the page refuses a damaged or foreign link by name and runs nothing. A malformed "
+                      "script is refused with its line, as --keys does."},
+    OptionDoc{.id = OptionId::pageUrl, .group = G::option, .name = "--page-url", .valueName = "URL",
+              .help = "with --share: the address of the page where it is served (page_url in the settings)",
+              .more = "An address ending in / gets index.html.", .setting = "page_url",
+              .unset = "--share prints index.html#run=...", .check = pageUrlProblem},
     OptionDoc{.id = OptionId::help, .group = G::information, .name = "--help", .shortName = "-h",
               .help = "show this help and leave"},
     OptionDoc{.id = OptionId::version, .group = G::information, .name = "--version",
@@ -132,7 +145,6 @@ constexpr std::array kOptions{
 constexpr std::array kConflicts{
     OptionConflict{OptionId::keys, OptionId::demo},
     OptionConflict{OptionId::replay, OptionId::demo},
-    OptionConflict{OptionId::record, OptionId::replay},
 };
 
 // The signals that end a run in order (sys/stop_signals.h; a test holds the two together).
@@ -140,7 +152,12 @@ struct SignalName {
   int number;
   std::string_view name;
 };
-constexpr std::array kEndingSignals{SignalName{SIGHUP, "SIGHUP"},   SignalName{SIGINT, "SIGINT"},
+#if defined(_WIN32)
+// Windows' C library names only SIGINT and SIGTERM of them: the help gives
+// the Linux numbers (Windows' console events end a run as SIGINT and SIGHUP do).
+constexpr int SIGQUIT = 3, SIGUSR1 = 10, SIGUSR2 = 12;
+#endif
+constexpr std::array kEndingSignals{SignalName{posix::kHangUp, "SIGHUP"},   SignalName{SIGINT, "SIGINT"},
                                     SignalName{SIGQUIT, "SIGQUIT"}, SignalName{SIGUSR1, "SIGUSR1"},
                                     SignalName{SIGUSR2, "SIGUSR2"}, SignalName{SIGTERM, "SIGTERM"}};
 
@@ -162,15 +179,16 @@ std::span<const std::string_view> speedValueNames() {
 // Terminals that cannot move the cursor; an unset TERM is refused too.
 constexpr std::array<std::string_view, 3> kRefusedTerms{"", "dumb", "unknown"};
 
-constexpr std::array<std::string_view, 4> kSynopsis{
-    "[--window] [--replay FILE [--speed X] | [--record FILE] [--demo [--speed X]]] [--trace FILE] "
+constexpr std::array<std::string_view, 5> kSynopsis{
+    "[--window] [--replay FILE [--speed X] | --demo [--speed X]] [--record FILE] [--trace FILE] "
     "[--screenshot FILE] [--mute] [--fullscreen] [--scale N] [--square-pixels] [--integer-scale] "
     "[--colours NAME] [--scanlines] [--no-pause-on-focus-loss] [--config FILE]",
-    "--terminal [--replay FILE [--speed X] | [--record FILE] [--demo [--speed X]]] [--trace FILE] "
+    "--terminal [--replay FILE [--speed X] | --demo [--speed X]] [--record FILE] [--trace FILE] "
     "[--screenshot FILE] [--mute] [--colours NAME] [--config FILE]",
     "--headless {--keys FILE | --demo} [--stop-at UNITS] [--trace FILE] [--screenshot FILE] [--record FILE] "
     "[{--video FILE [--video-scale N] [--video-fps N] [--audio FILE.wav] | --audio FILE.wav} "
     "[--video-from UNITS]] [--config FILE]",
+    "--share FILE.keys [--page-url URL] [--config FILE]",
     "{-h | --help | --version | --print-config [--config FILE]}",
 };
 
@@ -321,6 +339,16 @@ std::optional<std::int64_t> wholeNumberIn(const OptionDoc& option, const std::st
   if (value.empty() || error != std::errc{} || end != value.data() + value.size()) return std::nullopt;
   if (number < option.low || number > option.high) return std::nullopt;
   return number;
+}
+
+std::string pageUrlProblem(const std::string& url) {
+  if (url.empty()) return "the address is empty";
+  for (const char c : url) {
+    if (c <= ' ' || c >= 127) return "the address has a space or a control character in it (write it %-encoded)";
+    if (c == '#') return "the address has a '#' in it (the link adds its own #run=)";
+    if (c == '"' || c == '\\') return std::string("the address has a '") + c + "' in it (write it %-encoded)";
+  }
+  return {};
 }
 
 std::string rangeProblem(const OptionDoc& option, const std::string& value) {

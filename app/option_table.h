@@ -20,7 +20,7 @@ enum class OptionId {
   video, audio, videoScale, videoFps, videoFrom,
   fullscreen, scale, squarePixels, integerScale,
   colours, scanlines, speed, noPauseOnFocusLoss, config,
-  printConfig, help, version,
+  printConfig, share, pageUrl, help, version,
 };
 
 // Where an option does something; a mode option names its own mode.
@@ -54,11 +54,15 @@ struct OptionDoc {
   bool settingNegates = false;
   std::string_view unset{};  // what a setting left out means, for the settings' writer
   RunOptions::Mode mode = RunOptions::Mode::automatic;  // a mode option: the mode it chooses
+  std::string (*check)(const std::string&) = nullptr;   // a text value: why it is refused, or ""
 };
 
 // "'V' is not a whole number from 1 to 16" and the like, for a value of a
 // whole-number option outside its range.
 std::string rangeProblem(const OptionDoc& option, const std::string& value);
+// Why `url` cannot be the page's address for --share's links (a space, a
+// control character or a '#' in it), or "".
+std::string pageUrlProblem(const std::string& url);
 // Reads a whole-number option's value within its range.
 std::optional<std::int64_t> wholeNumberIn(const OptionDoc& option, const std::string& value);
 

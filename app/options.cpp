@@ -59,6 +59,11 @@ std::string store(OptionId id, const std::string& value, RunOptions& o) {
       if (const auto named = monitorNamed(value)) **monitor = *named;
       else return std::string(doc.name) + ": " + choiceProblem(id, value);
     }
+    if (std::string* const* text = std::get_if<std::string*>(&place)) {
+      if (const std::string problem = doc.check ? doc.check(value) : ""; !problem.empty())
+        return std::string(doc.name) + ": " + problem;
+      **text = value;
+    }
     return {};
   }
   switch (id) {
@@ -122,6 +127,7 @@ SettingPlace settingPlace(OptionId id, RunOptions& o) {
     case OptionId::integerScale: return &o.show.integerScale;
     case OptionId::scanlines: return &o.show.scanlines;
     case OptionId::noPauseOnFocusLoss: return &o.input.pauseOnFocusLoss;
+    case OptionId::pageUrl: return &o.pageUrl;
     default: throw std::logic_error("an option with a setting but no place for it");
   }
 }
@@ -176,9 +182,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const RunOpti
       if (!cl.error.empty()) break;
     }
     if (doc->id == OptionId::config) cl.configPath = value;
+    if (doc->id == OptionId::share) cl.sharePath = value;
     cl.error = store(doc->id, value, cl.host);
   }
-  if (cl.error.empty() && !cl.help && !cl.version && !cl.printConfig) cl.error = checkCombination(given, cl.host);
+  const bool sharing = !cl.sharePath.empty();
+  if (cl.error.empty() && !sharing && std::find(given.begin(), given.end(), OptionId::pageUrl) != given.end())
+    cl.error = "--page-url is for --share";
+  if (cl.error.empty() && !cl.help && !cl.version && !cl.printConfig && !sharing) cl.error = checkCombination(given, cl.host);
   return cl;
 }
 

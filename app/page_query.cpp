@@ -27,9 +27,10 @@ std::string decoded(std::string_view text) {
 
 }  // namespace
 
-CommandLine parsePageQuery(std::string_view query, const std::string& tracePath) {
+CommandLine parsePageQuery(std::string_view query, const std::string& tracePath, const std::string& replayPath) {
   if (query.starts_with('?')) query.remove_prefix(1);
   std::vector<std::string> args;
+  if (!replayPath.empty()) args.insert(args.end(), {"--replay", replayPath});
   CommandLine refused;
   while (!query.empty()) {
     const std::size_t amp = query.find('&');

@@ -8,8 +8,9 @@
 
 namespace rr {
 
-// The query as location.search gives it (with or without its "?"). A bad
+// The query as location.search gives it (with or without its "?"), for a
+// replay of the script at `replayPath` when one is given (a run link). A bad
 // query sets `error` naming the parameter; nothing runs then.
-CommandLine parsePageQuery(std::string_view query, const std::string& tracePath);
+CommandLine parsePageQuery(std::string_view query, const std::string& tracePath, const std::string& replayPath = {});
 
 }  // namespace rr

@@ -2,6 +2,7 @@
 
 #include "app/option_table.h"
 #include "app/options.h"
+#include "sys/files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -85,6 +86,11 @@ class Reader {
       const std::string& value = node.as_string()->get();
       if (const auto named = monitorNamed(value)) **monitor = *named;
       else fail(name, choiceProblem(doc.id, value));
+    } else if (std::string* const* text = std::get_if<std::string*>(&place)) {
+      if (!expect(node, toml::node_type::string, name)) return;
+      const std::string& value = node.as_string()->get();
+      if (const std::string problem = doc.check ? doc.check(value) : ""; !problem.empty()) fail(name, problem);
+      else **text = value;
     }
   }
 
@@ -237,6 +243,14 @@ std::string quotedList(const std::vector<std::string>& names) {
 }  // namespace
 
 std::filesystem::path defaultSettingsPath(const std::function<const char*(const char*)>& getEnv) {
+#if defined(_WIN32)
+  // The folder SDL_GetPrefPath("", "ramp-rider") gives, where the window's
+  // screenshots go too; read in UTF-16, as a user's name may not fit the code page.
+  (void)getEnv;
+  const wchar_t* appData = _wgetenv(L"APPDATA");
+  if (appData && *appData) return std::filesystem::path(appData) / L"ramp-rider" / L"ramp-rider.toml";
+  return {};
+#endif
   const char* config = getEnv("XDG_CONFIG_HOME");
   // A relative XDG_CONFIG_HOME is to be ignored.
   if (config && *config == '/') return std::filesystem::path(config) / "ramp-rider.toml";
@@ -298,7 +312,7 @@ std::string readSettings(std::string_view text, const std::string& source, RunOp
   // Editors on Windows start a UTF-8 file with a byte-order mark.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   if (const std::size_t line = lineOutsideAscii(text))
-    return located(source, line, "a character outside ASCII where only a comment may have one");
+    return located(source, line, "a character outside ASCII (only a comment may hold one)");
   toml::table top;
   try {
     top = toml::parse(text, source);
@@ -317,22 +331,23 @@ std::string readSettings(std::string_view text, const std::string& source, RunOp
 }
 
 std::string readSettingsFile(const std::filesystem::path& path, bool mustExist, RunOptions& into) {
+  const std::string name = sys::utf8Of(path);
   std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) return path.string() + ": is a folder, not a settings file";
+  if (std::filesystem::is_directory(path, ignored)) return name + ": is a folder, not a settings file";
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     const int error = errno;
     if (error == ENOENT && !mustExist) return {};
-    return path.string() + ": cannot read the settings file: " + std::strerror(error);
+    return name + ": cannot read the settings file: " + std::strerror(error);
   }
   // Read no further than the limit: /dev/zero or a huge file ends at once.
   std::string text(kMaxSettingsBytes + 1, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) return path.string() + ": cannot read the settings file";
+  if (in.bad()) return name + ": cannot read the settings file";
   if (static_cast<std::size_t>(in.gcount()) > kMaxSettingsBytes)
-    return path.string() + ": larger than " + std::to_string(kMaxSettingsBytes >> 10) + " KiB, too large for a settings file";
+    return name + ": larger than " + std::to_string(kMaxSettingsBytes >> 10) + " KiB, too large for a settings file";
   text.resize(static_cast<std::size_t>(in.gcount()));
-  return readSettings(text, path.string(), into);
+  return readSettings(text, name, into);
 }
 
 std::string writeSettings(const RunOptions& options) {
@@ -349,6 +364,11 @@ std::string writeSettings(const RunOptions& options) {
     }
     if (Monitor* const* monitor = std::get_if<Monitor*>(&place)) {
       out << doc.setting << " = \"" << monitorName(**monitor) << "\"   # " << choicesText(doc.id) << '\n';
+    }
+    // A text setting's check keeps quotes and backslashes out of it (pageUrlProblem).
+    if (std::string* const* text = std::get_if<std::string*>(&place)) {
+      if (!(*text)->empty()) out << doc.setting << " = \"" << **text << "\"\n";
+      else out << "# " << doc.setting << " = \"" << doc.valueName << "\"   # unset: " << doc.unset << '\n';
     }
   }
   out << "\n[keys]   # the break key stays Ctrl+C / Ctrl+Break\n";

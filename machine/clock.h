@@ -32,6 +32,9 @@ class Clock {
   virtual void waitForInput() = 0;
   // Input arrived: ends a waitUntil or waitForInput early. Thread-safe.
   virtual void wake() {}
+  // The player has taken the game over from its script (a replay's keys, the
+  // demo's rider): the demo's rider no longer types. On the game's thread.
+  virtual bool takenOver() const { return false; }
   // The keyboard whose keys end waitForInput (set once by the Platform).
   virtual void attach(Keyboard& keyboard) { keyboard_ = &keyboard; }
   // Runs at the start of every wait, on the game's thread: the session shows

@@ -34,6 +34,9 @@ class KeyFeed {
   // Presses every key scripted at or before `time`, in script order.
   void deliverUpTo(std::int64_t time, Keyboard& keyboard);
   std::optional<std::int64_t> nextTime() const;
+  // Ends the script at `time`: no key after it, no stop line (the player
+  // takes the game over there).
+  void endAfter(std::int64_t time);
   // The script's stop line, if any.
   std::optional<std::int64_t> stopAt() const { return script_.stopAt; }
 

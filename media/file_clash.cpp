@@ -1,13 +1,12 @@
 #include "media/file_clash.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <unistd.h>  // STDIN_FILENO, STDOUT_FILENO
 
 #include <cerrno>
 #include <filesystem>
 
 #include "media/output_target.h"
+#include "sys/files.h"
 
 namespace rr {
 namespace {
@@ -17,37 +16,35 @@ using output::Target;
 
 struct Identity {
   bool standardOutput = false;
-  bool hasInode = false;
-  dev_t device = 0;
-  ino_t inode = 0;
+  sys::FileIdentity file;  // what the system knows of a file that is there
   std::string where;  // the absolute target path of a file not there yet
 };
 
 Identity identify(const std::string& path, bool isOutput) {
+  using Kind = sys::FileIdentity::Kind;
   Identity id;
-  struct stat st {};
   if (path == kStandardOutput) {
     id.standardOutput = isOutput;
     // Redirected to a file, "-" is that file; an output "-" on a pipe is that
     // pipe, which /dev/stdout names too.
-    if (::fstat(isOutput ? STDOUT_FILENO : STDIN_FILENO, &st) == 0 &&
-        (S_ISREG(st.st_mode) || (isOutput && S_ISFIFO(st.st_mode))))
-      id = {isOutput, true, st.st_dev, st.st_ino, {}};
+    const sys::FileIdentity file = sys::identityOf(isOutput ? STDOUT_FILENO : STDIN_FILENO);
+    if (file.kind == Kind::regular || (isOutput && file.kind == Kind::pipe)) id.file = file;
     return id;
   }
-  if (::stat(path.c_str(), &st) == 0) return {false, true, st.st_dev, st.st_ino, {}};
+  if (const sys::FileIdentity file = sys::identityOf(path); file.kind != Kind::none) return {false, file, {}};
   Target target;
   const std::string final = output::resolveTarget(path, target) == 0 ? target.finalPath : path;
   std::error_code ignored;
-  std::filesystem::path absolute = std::filesystem::absolute(final, ignored);
+  std::filesystem::path absolute = std::filesystem::absolute(sys::pathOf(final), ignored);
   std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, ignored);
-  id.where = (canonical.empty() ? absolute.lexically_normal() : canonical).string();
+  id.where = sys::utf8Of(canonical.empty() ? absolute.lexically_normal() : canonical);
   return id;
 }
 
 bool sameFile(const Identity& a, const Identity& b) {
   if (a.standardOutput && b.standardOutput) return true;
-  if (a.hasInode || b.hasInode) return a.hasInode && b.hasInode && a.device == b.device && a.inode == b.inode;
+  using Kind = sys::FileIdentity::Kind;
+  if (a.file.kind != Kind::none || b.file.kind != Kind::none) return sys::sameFile(a.file, b.file);
   return !a.where.empty() && a.where == b.where;
 }
 
@@ -62,17 +59,17 @@ std::string checkOutputPath(const std::string& path) {
   if (const int error = output::resolveTarget(path, target)) return output::failure(path, error);
   switch (target.kind) {
     case Target::Kind::standardOutput:
-      if (::fcntl(STDOUT_FILENO, F_GETFL) < 0) return output::failure(path, errno);
+      if (!sys::isOpen(STDOUT_FILENO)) return output::failure(path, EBADF);
       return {};
     case Target::Kind::inPlace:
-      if (::access(target.finalPath.c_str(), W_OK) != 0) return output::failure(path, errno);
+      if (const int error = sys::checkWritable(target.finalPath)) return output::failure(path, error);
       return {};
     case Target::Kind::replace: {
       std::string probe;
       const int fd = output::createTemporary(output::folderOf(target.finalPath), target.finalPath, target, probe);
       if (fd < 0) return output::failure(path, -fd);
-      ::close(fd);
-      ::unlink(probe.c_str());
+      sys::closeFile(fd);
+      sys::removeFile(probe);
       return {};
     }
   }

@@ -24,11 +24,10 @@ void KeyRecorder::attach(Platform& platform) {
 }
 
 std::string KeyRecorder::text(std::optional<std::int64_t> stopTime) const {
-  std::string out = "# RAMP-RIDER key recording: <time in tone units> <key>\n";
-  for (const ScriptedKey& k : keys_) out += std::to_string(k.time) + ' ' + tokenForKey(k.key) + '\n';
+  KeyScript script{keys_, std::nullopt};
   // A stop line never comes before the last key (a script's times never go back).
-  if (stopTime) out += std::to_string(std::max(*stopTime, keys_.empty() ? 0 : keys_.back().time)) + " stop\n";
-  return out;
+  if (stopTime) script.stopAt = std::max(*stopTime, keys_.empty() ? 0 : keys_.back().time);
+  return keyScriptText(script);
 }
 
 std::optional<std::int64_t> recordingStopTime(const Outcome& outcome, double gameTime) {

@@ -76,6 +76,13 @@ std::string tokenForKey(const Key& key) {
   return std::string(kScanPrefix) + std::to_string(key.scanCode());
 }
 
+std::string keyScriptText(const KeyScript& script) {
+  std::string out = "# RAMP-RIDER key recording: <time in tone units> <key>\n";
+  for (const ScriptedKey& k : script.keys) out += std::to_string(k.time) + ' ' + tokenForKey(k.key) + '\n';
+  if (script.stopAt) out += std::to_string(*script.stopAt) + " stop\n";
+  return out;
+}
+
 std::vector<ScriptedKey> demoTitleKeys() { return {{1000, Key::character(' ')}, {2000, Key::character(' ')}}; }
 
 std::variant<KeyScript, KeyScriptError> parseKeyScript(std::string_view text) {

@@ -26,6 +26,9 @@ std::optional<Key> keyForToken(std::string_view token);
 // itself, else code:N or scan:N. Every break is "break".
 std::string tokenForKey(const Key& key);
 
+// A script as its text: the recording's header line, a line a key, the stop line.
+std::string keyScriptText(const KeyScript& script);
+
 // The keys the demo types on the two title screens, a little over 1.7 s apart.
 std::vector<ScriptedKey> demoTitleKeys();
 

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "sys/files.h"
+
 namespace rr {
 namespace {
 
@@ -32,9 +34,9 @@ std::string readScriptFile(const std::string& path, std::string& contents) {
   int fd = STDIN_FILENO;
   if (path == "-") {
     // A closed standard input would read as an empty script and play nothing.
-    if (::fcntl(fd, F_GETFD) == -1) return name + " is closed";
+    if (!sys::isOpen(fd)) return name + " is closed";
   } else {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = sys::openFile(path, O_RDONLY);
     if (fd < 0) return name + ": " + std::strerror(errno);
     // A directory, or a file past the limit, is refused before a byte is read.
     struct stat info {};
@@ -44,13 +46,13 @@ std::string readScriptFile(const std::string& path, std::string& contents) {
     else if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > kMaxScriptBytes)
       refused = tooLargeText(name);
     if (!refused.empty()) {
-      ::close(fd);
+      sys::closeFile(fd);
       return refused;
     }
   }
   std::string data;
   const int error = readAll(fd, data);
-  if (fd != STDIN_FILENO) ::close(fd);
+  if (fd != STDIN_FILENO) sys::closeFile(fd);
   if (error != 0) return name + ": " + std::strerror(error);
   if (std::string limit = checkScriptLimits(name, data); !limit.empty()) return limit;
   contents = std::move(data);

@@ -1,7 +1,7 @@
 #include "media/named_output.h"
 
 #include <fcntl.h>
-#include <unistd.h>
+#include <unistd.h>  // read
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 
 #include "media/output_file.h"
 #include "media/output_target.h"
+#include "sys/files.h"
 
 namespace rr {
 
@@ -25,8 +26,7 @@ NamedOutput::NamedOutput(std::string path) : path_(std::move(path)) {
     finalTarget_ = target.finalPath;
     folder = output::folderOf(finalTarget_);
   } else {
-    const char* tmp = std::getenv("TMPDIR");
-    folder = tmp && *tmp ? tmp : "/tmp";
+    folder = sys::temporaryFolder();
   }
   const int fd = output::createTemporary(folder, target.kind == Target::Kind::replace ? finalTarget_ : path_, target,
                                          temporary_);
@@ -34,24 +34,24 @@ NamedOutput::NamedOutput(std::string path) : path_(std::move(path)) {
     error_ = output::failure(path_, -fd);
     return;
   }
-  ::close(fd);
+  sys::closeFile(fd);
 }
 
 NamedOutput::~NamedOutput() {
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!temporary_.empty()) sys::removeFile(temporary_);
 }
 
 std::string NamedOutput::commit() {
   if (committed_ || !error_.empty()) return error_;
   committed_ = true;
   int error = 0;
-  const int fd = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = sys::openFile(temporary_, O_RDONLY);
   if (fd < 0) {
     error = errno;
   } else if (!finalTarget_.empty()) {
-    if (::fsync(fd) != 0) error = errno;
-    if (const int closed = output::closeFile(fd); error == 0) error = closed;
-    if (error == 0 && ::rename(temporary_.c_str(), finalTarget_.c_str()) != 0) error = errno;
+    error = sys::syncFile(fd);
+    if (const int closed = sys::closeFile(fd); error == 0) error = closed;
+    if (error == 0) error = sys::replaceFile(temporary_, finalTarget_);
     if (error == 0) {
       output::syncFolder(output::folderOf(finalTarget_));
       temporary_.clear();
@@ -66,11 +66,11 @@ std::string NamedOutput::commit() {
       if (n <= 0) break;
       out.stream().write(chunk.data(), n);
     }
-    ::close(fd);
+    sys::closeFile(fd);
     // The writer's message names the target; a read failure of our own file goes under its name too.
     if (std::string written = out.commit(); error == 0) error_ = written;
   }
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!temporary_.empty()) sys::removeFile(temporary_);
   temporary_.clear();
   if (error != 0) error_ = output::failure(path_, error);
   return error_;

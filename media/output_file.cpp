@@ -1,7 +1,7 @@
 #include "media/output_file.h"
 
 #include <fcntl.h>
-#include <unistd.h>
+#include <unistd.h>  // STDOUT_FILENO
 
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +9,7 @@
 
 #include "media/descriptor_stream.h"
 #include "media/output_target.h"
+#include "sys/files.h"
 
 namespace rr {
 
@@ -42,7 +43,7 @@ OutputFile::OutputFile(std::string path) : state_(std::make_unique<State>()) {
       break;
     case Target::Kind::inPlace:
       // No O_TRUNC: a device is written as it is.
-      s.fd = ::open(s.target.finalPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      s.fd = sys::openFile(s.target.finalPath, O_WRONLY);
       if (s.fd < 0) s.buffer.fail(errno);
       break;
     case Target::Kind::replace: {
@@ -58,7 +59,7 @@ OutputFile::OutputFile(std::string path) : state_(std::make_unique<State>()) {
   if (s.fd < 0 && s.target.kind != Target::Kind::standardOutput) s.out.setstate(std::ios::badbit);
   s.buffer.attach(s.fd);
   // Someone watching a terminal sees each piece as it is written.
-  if (s.fd >= 0 && s.target.kind != Target::Kind::replace && ::isatty(s.fd)) s.out.setf(std::ios::unitbuf);
+  if (s.fd >= 0 && s.target.kind != Target::Kind::replace && sys::isTerminal(s.fd)) s.out.setf(std::ios::unitbuf);
 }
 
 OutputFile::~OutputFile() {
@@ -67,8 +68,8 @@ OutputFile::~OutputFile() {
   // What already streamed to standard output or a device cannot be taken
   // back: let the rest follow. A temporary file just goes.
   if (s.target.kind != Target::Kind::replace) s.buffer.drain();
-  if (s.fd >= 0 && s.fd != STDOUT_FILENO) ::close(s.fd);
-  if (!s.temporary.empty()) ::unlink(s.temporary.c_str());
+  if (s.fd >= 0 && s.fd != STDOUT_FILENO) sys::closeFile(s.fd);
+  if (!s.temporary.empty()) sys::removeFile(s.temporary);
 }
 
 std::ostream& OutputFile::stream() { return state_->out; }
@@ -86,14 +87,14 @@ std::string OutputFile::commit() {
   s.buffer.drain();
   int error = s.buffer.error();
   if (s.fd >= 0 && s.fd != STDOUT_FILENO) {
-    if (error == 0 && s.target.kind == Target::Kind::replace && ::fsync(s.fd) != 0) error = errno;
-    if (const int closed = output::closeFile(s.fd); error == 0) error = closed;
+    if (error == 0 && s.target.kind == Target::Kind::replace) error = sys::syncFile(s.fd);
+    if (const int closed = sys::closeFile(s.fd); error == 0) error = closed;
     s.fd = -1;
   }
   if (!s.temporary.empty()) {
-    if (error == 0 && ::rename(s.temporary.c_str(), s.target.finalPath.c_str()) != 0) error = errno;
+    if (error == 0) error = sys::replaceFile(s.temporary, s.target.finalPath);
     if (error != 0)
-      ::unlink(s.temporary.c_str());
+      sys::removeFile(s.temporary);
     else
       output::syncFolder(output::folderOf(s.target.finalPath));
     s.temporary.clear();

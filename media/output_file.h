@@ -5,6 +5,9 @@
 // How an output is written depends on what its path names:
 //  - "-" is standard output, written in place as the data comes (flushed at
 //    commit). The caller must not write to std::cout meanwhile.
+//  - A regular file that is read-only (no write permission, for root too) is
+//    refused ("Permission denied"), as the shell's > would, although the
+//    rename in its folder would go through.
 //  - A regular file, a symlink (chain) to one, or a path not yet there: the
 //    data goes to a fresh, uniquely named temporary file in the folder of the
 //    chain's final target (created 0666 & ~umask, or with the old file's

@@ -3,13 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <climits>
-#include <cstring>
 #include <filesystem>
-#include <random>
 #include <vector>
 
 namespace rr::output {
@@ -20,31 +16,7 @@ constexpr int kMaxLinks = 40;
 
 bool writtenInPlace(mode_t mode) { return S_ISCHR(mode) || S_ISBLK(mode) || S_ISFIFO(mode); }
 
-std::string randomTag() {
-  static std::atomic<std::uint64_t> counter{0};
-  thread_local std::mt19937_64 engine([] {
-    std::uint64_t seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    try {
-      seed ^= (static_cast<std::uint64_t>(std::random_device{}()) << 32) | std::random_device{}();
-    } catch (...) {
-      // The clock, the process and the counter still tell runs apart.
-    }
-    return seed ^ (static_cast<std::uint64_t>(::getpid()) << 20) ^ counter.fetch_add(1);
-  }());
-  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string tag;
-  for (int i = 0; i < 10; ++i) tag += kAlphabet[engine() % (sizeof kAlphabet - 1)];
-  return tag;
-}
-
 }  // namespace
-
-std::string failure(const std::string& path, int error) { return path + ": " + std::strerror(error); }
-
-std::string folderOf(const std::string& path) {
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  return folder.empty() ? "." : folder;
-}
 
 int resolveTarget(const std::string& path, Target& target) {
   if (path == kStandardOutput) {
@@ -84,6 +56,9 @@ int resolveTarget(const std::string& path, Target& target) {
     }
     if (S_ISDIR(st.st_mode)) return EISDIR;
     if (S_ISREG(st.st_mode)) {
+      // A file its owner made read-only is not replaced behind its back, even
+      // though the folder would let the rename through (root's run too).
+      if ((st.st_mode & 0222) == 0 || ::access(current.c_str(), W_OK) != 0) return EACCES;
       target = {Target::Kind::replace, current, true, st};
       return 0;
     }
@@ -103,7 +78,7 @@ int createTemporary(const std::string& folder, const std::string& forPath, const
   if (name.size() > 200) name = name.substr(name.size() - 200);  // room for the tag within NAME_MAX
   for (int attempt = 0; attempt < 100; ++attempt) {
     // The name last, so a writer that goes by the extension still sees it.
-    const std::string candidate = folder + "/.rr-" + randomTag() + "-" + name;
+    const std::string candidate = folder + "/.rr-" + temporaryTag() + "-" + name;
     const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
@@ -132,7 +107,5 @@ void syncFolder(const std::string& folder) {
   ::fsync(fd);
   ::close(fd);
 }
-
-int closeFile(int fd) { return ::close(fd) != 0 && errno != EINTR ? errno : 0; }
 
 }  // namespace rr::output

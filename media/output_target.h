@@ -30,8 +30,8 @@ int createTemporary(const std::string& folder, const std::string& forPath, const
 
 // Makes a rename last through a power cut (failures are not the run's).
 void syncFolder(const std::string& folder);
-// Closes, treating EINTR as done: 0 or an errno value.
-int closeFile(int fd);
+// Ten random letters and digits that tell temporary files apart.
+std::string temporaryTag();
 
 std::string failure(const std::string& path, int error);
 std::string folderOf(const std::string& path);

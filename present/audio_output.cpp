@@ -38,8 +38,10 @@ std::string AudioOutput::Impl::start() {
   posix::QuietStandardError quiet;
   // SDL asks a PulseAudio server (or PipeWire's) for a queue of one device
   // buffer, too short for a busy machine; libpulse takes a longer one from
-  // the environment, unless the player set their own.
+  // the environment, unless the player set their own. (Windows has no PulseAudio.)
+#if !defined(_WIN32)
   ::setenv("PULSE_LATENCY_MSEC", std::to_string(kServerQueueMs).c_str(), 0);
+#endif
   if (!audioInit && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
   audioInit = true;
   SDL_AudioSpec want{};

@@ -15,6 +15,7 @@ PadAction PadRules::down(int pad, const std::string& button) {
 }
 
 std::optional<Handled> PadRules::press(int pad, const std::string& button, Controls& controls) {
+  setWatching(controls.scripted());  // a take-over ends the watching
   const PadAction action = down(pad, button);
   switch (action.kind) {
     case PadAction::Kind::none: break;

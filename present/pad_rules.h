@@ -29,6 +29,8 @@ class PadRules {
   // `watching`: a replay or the demo, where the bound buttons seek.
   explicit PadRules(Bindings bindings, bool watching = false) : bindings_(std::move(bindings)), watching_(watching) {}
 
+  // A replay or the demo taken over is a game played by hand from then on.
+  void setWatching(bool watching) { watching_ = watching; }
   // Button `button` of pad `pad` went down / up.
   PadAction down(int pad, const std::string& button);
   // The same going down, handed to the player's controls as its key or action;

@@ -82,6 +82,7 @@ Handled Controls::act(Action action) {
     case Action::speedDown: return scripted_ ? setSpeed(slowerSpeed(session_.speed())) : did();
     case Action::seekBack: return scripted_ ? seek(-1) : did();
     case Action::seekForward: return scripted_ ? seek(+1) : did();
+    case Action::takeOver: return scripted_ ? takeOver() : did();
     default: break;
   }
   if (paused() || !actionRow(action).gameKey) return did();
@@ -146,6 +147,12 @@ Handled Controls::seek(int direction) {
   const auto seconds = static_cast<long long>(static_cast<double>(*at) * kUnitSeconds);
   const std::string ss = std::to_string(seconds % 60);
   return did(true, "at " + std::to_string(seconds / 60) + ":" + (ss.size() < 2 ? "0" : "") + ss);
+}
+
+Handled Controls::takeOver() {
+  if (!session_.takeOver()) return did();
+  scripted_ = false;
+  return did(true, "taken over: your keys play");
 }
 
 bool Controls::paused() const { return session_.paused(); }

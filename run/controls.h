@@ -13,6 +13,8 @@
 // - A replay or the demo lets only the break through, and the speed keys step
 //   along the row of speeds (run/speeds.h); the sound plays only at 1x. The
 //   seek keys jump 10 s of the game's time back or forward (run/session.h).
+//   The take-over key hands the game to the player there: from then on it is
+//   a game played by hand.
 // - Mute: the player's own sound switch, beside the pause and the speed.
 // - A report held on screen (a fatal error, the break) leaves on any key.
 //
@@ -76,7 +78,7 @@ class Controls {
   std::string pausedLine() const;
   // A short state for a title bar: the held report's hint, "paused", "speed 2x", or "".
   std::string titleHint() const;
-  // A replay or the demo: the player's keys are not the game's.
+  // A replay or the demo not taken over: the player's keys are not the game's.
   bool scripted() const { return scripted_; }
 
  private:
@@ -85,6 +87,7 @@ class Controls {
   Handled togglePause();
   Handled setSpeed(double speed);
   Handled seek(int direction);
+  Handled takeOver();
   void hold(bool& reason, bool on);
 
   Session& session_;

@@ -16,7 +16,10 @@ void playGame(Platform& platform) {
 
 void playDemo(Platform& platform) {
   Autopilot pilot;
-  runGame(platform, [&](Step step) { pilot.observe(step, platform); });
+  // Once the player has taken the game over, the rider types no more.
+  runGame(platform, [&](Step step) {
+    if (!platform.clock.takenOver()) pilot.observe(step, platform);
+  });
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace rr {
 // The player's own commands. Adding one is its name here, its row in
 // kActionTable below, and what it does (Controls::act, or the host's own for a
 // host action).
-enum class Action { throttleUp, throttleDown, pause, fullscreen, screenshot, mute, speedUp, speedDown, seekBack, seekForward };
+enum class Action { throttleUp, throttleDown, pause, fullscreen, screenshot, mute, speedUp, speedDown, seekBack, seekForward, takeOver };
 
 // When an action acts: in a game played by hand, while watching a replay or
 // the demo, or in both. A key may do one playing and one watching action.
@@ -61,6 +61,9 @@ inline constexpr std::array kActionTable{
               "meanwhile holds the run as watched straight through, a headless run's bytes)"},
     ActionRow{Action::seekForward, "seek_forward", {"right"}, {"dpright", "rightshoulder"}, ActsWhen::watching,
               "10 s of the game's time forward, at once, no further than the replay's last key"},
+    // While watching only: in a game played by hand Enter and A are the game's own keys.
+    ActionRow{Action::takeOver, "take_over", {"enter"}, {"a"}, ActsWhen::watching,
+              "take the game over there: it goes on from that state with your keys, at 1x"},
 };
 
 // Every action, in the table's order (the enum's).
@@ -107,7 +110,7 @@ struct Bindings {
 };
 
 // Actions only a game played by hand has (the throttle), and actions only a
-// replay or the demo has (the speed, the seek).
+// replay or the demo has (the speed, the seek, the take-over).
 constexpr bool playingOnly(Action action) { return actionRow(action).when == ActsWhen::playing; }
 constexpr bool watchingOnly(Action action) { return actionRow(action).when == ActsWhen::watching; }
 

@@ -18,8 +18,22 @@ void RealClock::timelineChanged() {
   pacer_.wake();
 }
 
+void RealClock::takeOver() {
+  takeOverAsked_ = true;
+  timelineChanged();
+}
+
+bool RealClock::applyTakeOver() {
+  if (takenOver_ || !takeOverAsked_) return false;
+  feed_.endAfter(std::max(now_.load(), catchUpTo_.load()));
+  endWhenSpent_ = false;
+  takenOver_ = true;
+  return true;
+}
+
 void RealClock::restart(KeyFeed script, std::int64_t at) {
   feed_ = std::move(script);
+  if (takenOver_) feed_.endAfter(at);
   now_ = 0;
   catchUpTo_ = at;
   offset_ = paced() - static_cast<double>(at);
@@ -36,9 +50,9 @@ void RealClock::deliverDue() {
   if (keyboard_) feed_.deliverUpTo(now_, *keyboard_);
 }
 
-bool RealClock::sleepUntil(std::int64_t target, bool untilInput) {
+RealClock::Woke RealClock::sleepUntil(std::int64_t target, bool untilInput) {
   for (;;) {
-    if ((untilInput && keyboard_ && keyboard_->keyWaiting())) return true;
+    if ((untilInput && keyboard_ && keyboard_->keyWaiting())) return Woke::early;
     const double remaining = static_cast<double>(target) + offset_ - paced();
     // Sleep in pieces of at most a minute: a wait for input has no deadline,
     // nor has a paused one.
@@ -50,15 +64,23 @@ bool RealClock::sleepUntil(std::int64_t target, bool untilInput) {
       const bool retimed = retime_.exchange(false);
       if (retimed || !(untilInput || (keyboard_ && keyboard_->breakWaiting()))) {
         beforeWait();
+        // Taken over: the script that set this wait's target is gone.
+        if (retimed && applyTakeOver()) return Woke::takenOver;
         continue;
       }
-      return true;
+      return Woke::early;
     }
-    if (remaining <= 0 && !timeline_.paused()) return false;
+    if (remaining <= 0 && !timeline_.paused()) return Woke::atTarget;
   }
 }
 
 void RealClock::waitTo(double deadline, bool untilInput) {
+  while (!waitOnce(deadline, untilInput)) {
+  }
+}
+
+bool RealClock::waitOnce(double deadline, bool untilInput) {
+  applyTakeOver();
   auto target = static_cast<std::int64_t>(std::ceil(deadline));
   if (const auto next = feed_.nextTime()) target = std::min(target, std::max(*next, now_.load()));
   // The script's stop line: the game's time may reach it but not pass it.
@@ -72,14 +94,16 @@ void RealClock::waitTo(double deadline, bool untilInput) {
     now_ = target;
     if (stopping) throw RunStopped{RunStopped::Why::timeLimit};
     deliverDue();
-    return;
+    return true;
   }
   if (target <= now_) {
     if (stopping) throw RunStopped{RunStopped::Why::timeLimit};
     deliverDue();
-    return;
+    return true;
   }
-  const bool early = sleepUntil(target, untilInput);
+  const Woke woke = sleepUntil(target, untilInput);
+  if (woke == Woke::takenOver) return false;
+  const bool early = woke == Woke::early;
   const double wall = paced() - offset_;
   if (early) {
     // The break (or, waiting for input, a key) came before the deadline: the
@@ -93,29 +117,37 @@ void RealClock::waitTo(double deadline, bool untilInput) {
     if (stopping) throw RunStopped{RunStopped::Why::timeLimit};
   }
   deliverDue();
+  return true;
 }
 
 void RealClock::waitForInput() {
-  if (keyboard_ && keyboard_->keyWaiting()) return;
-  if (const auto next = feed_.nextTime()) {
-    waitTo(static_cast<double>(*next), true);
-    return;
-  }
-  // A replay with no key left ends here, as on the virtual clock, even
-  // before a stop line still to come.
-  if (endWhenSpent_) {
-    caughtUp();
-    beforeWait();
-    throw RunStopped{RunStopped::Why::noKeysLeft};
-  }
-  // No key left before the stop line: wait for it (or for the player's break).
-  if (const auto stopAt = feed_.stopAt()) {
-    waitTo(static_cast<double>(*stopAt) + 1, true);
-    return;
+  // A take-over during the wait for a scripted key makes it a wait for the
+  // player's.
+  for (;;) {
+    applyTakeOver();
+    if (keyboard_ && keyboard_->keyWaiting()) return;
+    if (const auto next = feed_.nextTime()) {
+      if (waitOnce(static_cast<double>(*next), true)) return;
+      continue;
+    }
+    // A replay with no key left ends here, as on the virtual clock, even
+    // before a stop line still to come.
+    if (endWhenSpent_) {
+      caughtUp();
+      beforeWait();
+      throw RunStopped{RunStopped::Why::noKeysLeft};
+    }
+    // No key left before the stop line: wait for it (or for the player's break).
+    if (const auto stopAt = feed_.stopAt()) {
+      if (waitOnce(static_cast<double>(*stopAt) + 1, true)) return;
+      continue;
+    }
+    break;
   }
   caughtUp();
   beforeWait();
-  sleepUntil(INT64_MAX / 2, true);
+  while (sleepUntil(INT64_MAX / 2, true) == Woke::takenOver) {
+  }
   now_ = std::max(now_.load(), static_cast<std::int64_t>(std::floor(paced() - offset_)));
 }
 

@@ -53,6 +53,13 @@ class RealClock : public Clock, public TimeMap {
   // stands at this moment of the wall clock (a seek: the run is played again
   // to there). From the game's thread, between runs.
   void restart(KeyFeed script, std::int64_t at);
+  // The player takes the game over from the script at the game's time now
+  // (or at a restart's time, when it is still being played up to): no
+  // scripted key after it, no stop line, and a wait for a key waits for the
+  // player's. A wait under way goes on to its own deadline, as it would have
+  // without a script, so a recording of the run replays call for call. Any thread.
+  void takeOver();
+  bool takenOver() const override { return takenOver_; }
   // Still playing up to the restart's time, where nothing is shown; and that time.
   bool catchingUp() const { return catchUpTo_ >= 0; }
   std::int64_t catchUpTarget() const { return catchUpTo_; }
@@ -70,9 +77,15 @@ class RealClock : public Clock, public TimeMap {
   // Waits until game time `deadline`; only the break ends it sooner, or with
   // `untilInput` any key (the game waits for input).
   void waitTo(double deadline, bool untilInput);
+  // One such wait: false when a take-over ended the script during it, and
+  // the wait must be reckoned again without the script.
+  bool waitOnce(double deadline, bool untilInput);
   // Sleeps until the wall clock reaches game time `target`, the break or, with
-  // `untilInput`, a key; answers whether it woke early.
-  bool sleepUntil(std::int64_t target, bool untilInput);
+  // `untilInput`, a key, or a take-over ends the script.
+  enum class Woke { atTarget, early, takenOver };
+  Woke sleepUntil(std::int64_t target, bool untilInput);
+  // The take-over asked for, done on the game's thread; answers whether it was done now.
+  bool applyTakeOver();
   void deliverDue();
   // The game's time has reached the restart's: from here the wall clock paces it.
   void caughtUp();
@@ -86,6 +99,8 @@ class RealClock : public Clock, public TimeMap {
   KeyFeed feed_;
   std::atomic<std::int64_t> catchUpTo_{-1};
   bool endWhenSpent_ = false;
+  std::atomic<bool> takeOverAsked_{false};
+  bool takenOver_ = false;
   PlaybackTimeline timeline_;
   std::atomic<bool> retime_{false};  // a wake to look at the timeline again, not input
 };

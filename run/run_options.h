@@ -64,6 +64,7 @@ struct RunOptions {
   RunOutputs writes;
   Presentation show;
   InputSettings input;
+  std::string pageUrl;  // where the page is served, for --share's links ("" = index.html)
 };
 
 // The game, as the hosts run it.

@@ -4,6 +4,7 @@
 #include "media/key_script_file.h"
 #include "media/output_file.h"
 #include "media/png_writer.h"
+#include "run/game_entry.h"
 #include "run/real_clock.h"
 #include "run/run_files.h"
 #include "machine/virtual_clock.h"
@@ -48,7 +49,9 @@ bool Session::open(std::ostream& errors) {
     clock_ = std::make_unique<VirtualClock>(std::move(script), options_.reads.stopAt);
   }
   platform_ = std::make_unique<Platform>(*clock_);
-  if (!options_.writes.recordPath.empty()) recorder_.attach(*platform_);
+  // A trace also keeps the keys the game took: after a seek and a take-over
+  // they are the run it is written from again (writeStraightTrace).
+  if (!options_.writes.recordPath.empty() || !options_.writes.tracePath.empty()) recorder_.attach(*platform_);
   if (!options_.writes.tracePath.empty()) {
     traceFile_ = std::make_unique<OutputFile>(options_.writes.tracePath);
     // A real-time trace shows the measured times. Where the player may seek,
@@ -116,7 +119,7 @@ void Session::restartAt(std::int64_t at) {
   }
   // The recording starts again with the run: the catch-up takes the keys
   // again up to `at`. The trace is written from the script at the end.
-  if (!options_.writes.recordPath.empty()) recorder_.restart(*platform_);
+  if (!options_.writes.recordPath.empty() || !options_.writes.tracePath.empty()) recorder_.restart(*platform_);
   seeked_ = true;
   shownGeneration_ = ~std::uint64_t{0};
   platform_->speaker.setSink(tones_.sinks.empty() ? nullptr : &tones_);
@@ -140,6 +143,13 @@ std::optional<std::int64_t> Session::seek(int direction) {
   seekTo_ = to;
   realClock_->timelineChanged();
   return to;
+}
+
+bool Session::takeOver() {
+  if (!realClock_ || phase_ != Phase::playing || takenOver_.exchange(true)) return false;
+  realClock_->takeOver();
+  setSpeed(1);
+  return true;
 }
 
 bool Session::restart() {
@@ -187,11 +197,15 @@ void Session::saveOutputs() {
 // clock: the trace of the run as if watched straight through, which is a
 // headless run's, with this run's end.
 void Session::writeStraightTrace() {
-  VirtualClock clock(script_, static_cast<std::int64_t>(clock_->now()));
+  // Taken over, the run is the keys the game took: the script's up to there
+  // (the demo's rider's among them), the player's after, played by hand.
+  const bool taken = takenOver_;
+  KeyFeed keys = taken ? KeyFeed(recorder_.keys()) : KeyFeed(script_);
+  VirtualClock clock(std::move(keys), static_cast<std::int64_t>(clock_->now()));
   Platform platform(clock);
   Trace trace(clock, traceFile_->stream());
   platform.setTrace(&trace);
-  runProgram(platform, game_);
+  runProgram(platform, taken && options_.reads.demo ? gameFor(false) : game_);
   trace.write("end " + outcome_.describe());
 }
 

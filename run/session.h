@@ -85,6 +85,13 @@ class Session {
   // the game time it jumps to (none on a virtual clock). From any thread.
   std::optional<std::int64_t> seek(int direction);
   static constexpr std::int64_t kSeekUnits = 5826;  // 10 s, to the unit
+  // From the controls, in a replay or the demo in real time: the player takes
+  // the game over at the game's time now. The run goes on from the state it
+  // reached, with no scripted key after it (and the demo's rider stops), takes
+  // the player's keys, and plays at 1x. A recording and a trace hold the
+  // script's keys up to there and the player's after. Answers false once the
+  // run has ended (or was taken over already). From any thread.
+  bool takeOver();
   // Plays the run again from its start on a fresh machine, as a seek to 0
   // does, for a host whose pacer has put its wall clock back to the start
   // (the libretro core loading a save state: its frames then play the run
@@ -137,6 +144,7 @@ class Session {
   std::unique_ptr<Platform> platform_;
   KeyScript script_;  // as read, for playing the run again
   std::atomic<std::int64_t> seekTo_{-1};
+  std::atomic<bool> takenOver_{false};
   std::unique_ptr<OutputFile> traceFile_;
   std::unique_ptr<Trace> trace_;
   std::ostringstream traceKept_;  // the trace until the end, where the player may seek

@@ -21,8 +21,8 @@ site="$out/site"
 # The icons for the manifest, drawn by the package's icon tool (a native
 # program: it writes PNG with libpng).
 tools="$out/native-tools"
-[ -f "$tools/CMakeCache.txt" ] || env -u EMSDK_PYTHON cmake -S "$root" -B "$tools" -DCMAKE_BUILD_TYPE=Release \
-  -DBUILD_TESTING=OFF -DRR_BENCH=OFF >/dev/null
+# Configured as the players' build is (CMakePresets.json: play), so it compiles without a warning.
+[ -f "$tools/CMakeCache.txt" ] || (cd "$root" && env -u EMSDK_PYTHON cmake --preset play -B "$tools" >/dev/null)
 cmake --build "$tools" -j "$jobs" --target rr_make_icons >/dev/null
 "$tools/packaging/rr_make_icons" "$out/icons" ramp-rider 192 512
 for size in 192 512; do cp "$out/icons/${size}x${size}/apps/ramp-rider.png" "$site/icon-$size.png"; done

@@ -19,6 +19,9 @@ declare -A groups=(
   # copies of the libraries the game links, and qemu to run what it builds.
   [arm64]="cmake make pkg-config g++-aarch64-linux-gnu qemu-user retroarch-dev
            libpng-dev:arm64 libsdl2-dev:arm64 libwayland-dev:arm64 libtomlplusplus-dev:arm64 libgif-dev:arm64"
+  # The Windows zip, cross-built with MinGW-w64 from Debian's sources
+  # (dpkg-dev unpacks them), and wine to test it.
+  [windows]="cmake make mingw-w64 dpkg-dev libtomlplusplus-dev retroarch-dev wine wine64"
   # CI's sanitizer and fuzz builds.
   [ci]="clang libclang-rt-14-dev"
 )

@@ -3,11 +3,20 @@
 // SIGUSR2), caught the same way in every mode: each arrives as a byte (its
 // number) in a pipe, read outside the handler, so the run ends in order (the
 // terminal restored, the outputs written) with status 128 + the signal.
+#include <csignal>
 #include <functional>
 #include <initializer_list>
 #include <thread>
 
 namespace rr::posix {
+
+// The hang-up's number: Windows' C library lacks it, and its console's
+// closing stands for it there (sys/stop_signals_windows.cpp).
+#if defined(SIGHUP)
+inline constexpr int kHangUp = SIGHUP;
+#else
+inline constexpr int kHangUp = 1;
+#endif
 
 // Whether `signal` is one of the signals that end a run.
 bool endsRun(int signal);

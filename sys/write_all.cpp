@@ -27,4 +27,18 @@ int writeAll(int fd, const void* data, std::size_t bytes) {
   return 0;
 }
 
+int writeAt(int fd, const void* data, std::size_t bytes, std::int64_t offset) {
+  const auto* at = static_cast<const char*>(data);
+  while (bytes > 0) {
+    const ssize_t done = ::pwrite(fd, at, bytes, static_cast<off_t>(offset));
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) return errno;
+    if (done == 0) return EIO;
+    at += done;
+    bytes -= static_cast<std::size_t>(done);
+    offset += done;
+  }
+  return 0;
+}
+
 }  // namespace rr

@@ -18,6 +18,9 @@ endfunction()
 # emulator its toolchain file names, then the program.
 function(cross_runner PROGRAM)
   cross_cache(CMAKE_TOOLCHAIN_FILE toolchain)
+  # A toolchain file given by a relative path is the source tree's.
+  cross_cache(CMAKE_HOME_DIRECTORY source)
+  get_filename_component(toolchain "${toolchain}" ABSOLUTE BASE_DIR "${source}")
   if(NOT EXISTS "${CROSS_BUILD}/${PROGRAM}")
     message(FATAL_ERROR "no cross build: ${CROSS_BUILD}/${PROGRAM} is not built")
   endif()

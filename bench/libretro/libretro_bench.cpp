@@ -4,7 +4,10 @@
 //   - retro_run's cost a frame while riding and while jumping (the picture
 //     converted and sent, the frame's sound rendered);
 //   - the save state at the end of that game: its size (goal: 64 KB at most)
-//     and how long loading it takes, the whole game replayed (goal: under 5 ms).
+//     and how long loading it takes, the whole game replayed (goal: under 5 ms);
+//   - a state at the longest run a state may claim (the one-hour bound): the
+//     title waiting that long, which loading plays through frame by frame, and
+//     one frame past the bound, which is refused before anything runs.
 //
 //   rr_libretro_bench [--loads N]
 #include <dlfcn.h>
@@ -21,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/libretro/save_state.h"
 #include "media/key_script.h"
 #include "media/key_script_file.h"
 
@@ -162,5 +166,46 @@ int main(int argc, char** argv) {
   std::printf("loading it: best %.3f  median %.3f  worst %.3f ms over %d loads, %.3f ms of CPU a load  %s\n",
               loadMs.front(), median(loadMs), loadMs.back(), loads, cpuPerLoad,
               median(loadMs) < kLoadGoalMs ? "under 5 ms" : "OVER 5 ms");
-  return median(loadMs) < kLoadGoalMs && last.size() <= kSizeGoal ? 0 : 1;
+
+  // The first frame's state claiming the bound's frames, in the documented
+  // layout (frames run at offset 12): an hour of the title waiting for a key.
+  auto claiming = [&](std::uint64_t frames) {
+    std::vector<std::uint8_t> bytes = first;
+    for (int i = 0; i < 8; ++i) bytes[12 + i] = static_cast<std::uint8_t>(frames >> (8 * i));
+    return bytes;
+  };
+  // The longest work a state can ask for: past both titles the player never
+  // opens the throttle, and the game rides standing still for the hour.
+  rr::SaveState standing;
+  standing.frames = rr::kMaxStateFrames;
+  standing.keys = {{10, rr::Key::character(' ')}, {100, rr::Key::character(' ')}};
+  std::vector<std::uint8_t> ridingHour(rr::kStateBytes);
+  if (const std::string error = rr::encodeState(standing, ridingHour); !error.empty()) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> state;
+  } hours[] = {{"the title for an hour", claiming(rr::kMaxStateFrames)}, {"riding standing still for an hour", ridingHour}};
+  for (const auto& hour : hours) {
+    std::vector<double> hourMs;
+    const double cpuHour = cpuMs();
+    const int hourLoads = std::max(1, loads / 10);
+    for (int i = 0; i < hourLoads; ++i) {
+      const auto start = Steady::now();
+      if (!restore(hour.state.data(), hour.state.size())) return 1;
+      hourMs.push_back(msSince(start));
+    }
+    std::sort(hourMs.begin(), hourMs.end());
+    std::printf("loading a state at the bound (%llu frames, %s): best %.1f  median %.1f  worst %.1f ms over %d loads,"
+                " %.1f ms of CPU a load\n",
+                static_cast<unsigned long long>(rr::kMaxStateFrames), hour.name, hourMs.front(), median(hourMs),
+                hourMs.back(), hourLoads, (cpuMs() - cpuHour) / hourLoads);
+  }
+  const auto beyond = claiming(rr::kMaxStateFrames + 1);
+  const auto refuseStart = Steady::now();
+  const bool refused = !restore(beyond.data(), beyond.size());
+  std::printf("a state one frame past the bound: %s in %.3f ms (the core says why in the log)\n", refused ? "refused" : "LOADED", msSince(refuseStart));
+  return median(loadMs) < kLoadGoalMs && last.size() <= kSizeGoal && refused ? 0 : 1;
 }

@@ -38,6 +38,7 @@
 #include "game/steps.h"
 #include "machine/program.h"
 #include "hosts/window/host.h"
+#include "present/audio_output.h"
 #include "tests/hosts/window/pushed_input.h"
 #include "tests/hosts/window/weston_server.h"
 #include "tests/hosts/window/xvfb_server.h"
@@ -177,6 +178,8 @@ int titleChild(double seconds, const std::string& display) {
 int blankChild(double seconds, bool tone = false, const std::string& sharePath = "") {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The server's queue the game asks for (AudioOutput::kServerQueueMs).
+  if (tone) ::setenv("PULSE_LATENCY_MSEC", std::to_string(rr::AudioOutput::kServerQueueMs).c_str(), 0);
   if (SDL_Init(SDL_INIT_VIDEO | (tone ? SDL_INIT_AUDIO : 0)) != 0) return 2;
   const auto begun = std::chrono::steady_clock::now();
   SDL_Window* window = SDL_CreateWindow("blank", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, 0);
@@ -351,7 +354,7 @@ int soundBesideSdl(double seconds, int rounds) {
   std::printf("window_pacing: %d rounds of %.0f s riding in a 960 x 720 window on Xvfb, through the sound server,\n"
               "  muted beside a silent SDL2 window and sounding beside one that plays a tone\n",
               rounds, seconds);
-  std::vector<double> mutedRatios, soundRatios;
+  std::vector<double> mutedRatios, soundRatios, streamRatios;
   for (int round = 1; round <= rounds; ++round) {
     double load[3] = {};
     ::getloadavg(load, 3);
@@ -366,20 +369,22 @@ int soundBesideSdl(double seconds, int rounds) {
     }
     mutedRatios.push_back(m / s);
     soundRatios.push_back(g / t);
+    streamRatios.push_back((g - m) / (t - s));
     std::printf("  round %d (load %.1f): muted %5.2f %% of a core, silent SDL %5.2f %% (%.2f x); "
-                "sounding %5.2f %%, SDL tone %5.2f %% (%.2f x)\n",
-                round, load[0], m, s, m / s, g, t, g / t);
+                "sounding %5.2f %%, SDL tone %5.2f %% (%.2f x); the sound itself %.2f x SDL's\n",
+                round, load[0], m, s, m / s, g, t, g / t, streamRatios.back());
     std::fflush(stdout);
   }
   auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
   };
-  const double mutedMedian = median(mutedRatios), soundMedian = median(soundRatios);
-  std::printf("  median muted %.2f x the silent SDL window's (goal <= 1.2 x: %s)\n", mutedMedian,
-              verdict(mutedMedian <= 1.2));
-  std::printf("  median sounding %.2f x the SDL window playing a tone (goal <= 1.1 x: %s)\n", soundMedian,
-              verdict(soundMedian <= 1.1));
+  // The blank windows draw no game: the ratios carry the game's own drawing;
+  // the sound's own cost is the sounding window's share beyond the muted one's
+  // against the tone window's beyond the silent one's.
+  std::printf("  median: muted %.2f x the silent SDL window, sounding %.2f x the SDL window playing a tone,\n"
+              "  the sound itself %.2f x SDL's tone (goal <= 1.2 x: %s)\n",
+              median(mutedRatios), median(soundRatios), median(streamRatios), verdict(median(streamRatios) <= 1.2));
   return 0;
 }
 

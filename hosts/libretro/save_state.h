@@ -12,6 +12,7 @@
 
 #include "hosts/libretro/core_run.h"
 #include "hosts/libretro/pad_input.h"
+#include "media/packed_bytes.h"  // fnv1a, the script's check
 #include "machine/virtual_clock.h"
 
 namespace rr {
@@ -38,7 +39,5 @@ struct SaveState {
 std::string encodeState(const SaveState& state, std::span<std::uint8_t> out);
 // Answers "" or why the bytes are not a state this core can load.
 std::string decodeState(std::span<const std::uint8_t> in, SaveState& state);
-
-std::uint32_t fnv1a(std::span<const std::uint8_t> bytes);
 
 }  // namespace rr

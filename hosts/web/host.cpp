@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "run/game_entry.h"
 #include "run/host.h"
@@ -24,6 +25,8 @@
 #include "hosts/web/page_run.h"
 #include "hosts/web/page_picture.h"
 #include "hosts/web/audio.h"
+#include "media/key_script.h"
+#include "media/run_link.h"
 
 // clang-format off
 EM_JS(double, rr_page_wall_ms, (), { return Module.rrPage.wallMs(); });
@@ -68,6 +71,13 @@ EM_JS(void, rr_page_post, (double first, const float* samples, int count), {
 });
 EM_JS(char*, rr_page_query, (), {
   const text = location.search;
+  const size = lengthBytesUTF8(text) + 1;
+  const out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
+EM_JS(char*, rr_page_fragment, (double most), {
+  const text = location.hash.slice(0, most);
   const size = lengthBytesUTF8(text) + 1;
   const out = _malloc(size);
   stringToUTF8(text, out, size);
@@ -207,6 +217,13 @@ std::string pageQuery() {
   return query;
 }
 
+std::string pageFragment(std::size_t most) {
+  char* text = rr_page_fragment(static_cast<double>(most));
+  std::string fragment = text;
+  std::free(text);
+  return fragment;
+}
+
 void refusePage(const std::string& message) { rr_page_ended("refused", 2, message.c_str()); }
 
 // No object to destroy is alive while the game plays: a call that leaves
@@ -241,6 +258,14 @@ extern "C" {
 // Ends the run (its recording then closes with a stop line).
 EMSCRIPTEN_KEEPALIVE void rr_web_close() {
   if (rr::Session* session = rr::page::live()) session->close();
+}
+// The page's run link of the run just played (its recording), "" when there
+// is none or it is too long for a link.
+EMSCRIPTEN_KEEPALIVE const char* rr_web_link() {
+  rr::answer().clear();
+  if (const auto parsed = rr::parseKeyScript(rr::page::file(rr::kRecordFile)); std::holds_alternative<rr::KeyScript>(parsed))
+    rr::answer() = rr::encodeRunLink(std::get<rr::KeyScript>(parsed));
+  return rr::answer().c_str();
 }
 // The game's time at the last picture shown.
 EMSCRIPTEN_KEEPALIVE double rr_web_now() { return rr::theHost().gameTime(); }

@@ -9,6 +9,11 @@ namespace rr {
 
 // The page's address query (location.search).
 std::string pageQuery();
+// The address's fragment (location.hash), no more than its first `most`
+// characters: a longer one is refused by its length, and not copied whole.
+std::string pageFragment(std::size_t most);
+// Where the page keeps the run of a link (#run=CODE) it replays.
+inline constexpr const char* kRunLinkFile = "/run-link.keys";
 // Where the page keeps a run's trace (the tests read it back).
 inline constexpr const char* kPageTraceFile = "/trace.txt";
 // Shows why the page cannot run what its address asks for; nothing runs.

@@ -6,6 +6,7 @@
 #include "hosts/window/x11_window.h"
 #include "machine/font8x8.h"
 #include "machine/monitor_colours.h"
+#include "present/notice_place.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,6 +34,9 @@ std::string missingDisplayText(std::optional<std::string_view> x11, std::optiona
 }
 
 std::string missingDisplayHere() {
+#if defined(_WIN32)
+  return {};  // Windows always has its desktop
+#endif
   return missingDisplayText(environment("DISPLAY"), environment("WAYLAND_DISPLAY"), environment("SDL_VIDEODRIVER"));
 }
 
@@ -175,6 +179,7 @@ void WindowDisplay::setOverlay(const std::string& text) {
 void WindowDisplay::setBriefLine(const std::string& text) {
   if (text == briefLine_) return;
   briefLine_ = text;
+  briefTop_ = -1;  // placed over the picture as it is when next drawn
   everything_ = true;
 }
 
@@ -190,7 +195,17 @@ void WindowDisplay::drawTextBox(const std::string& text, bool atFoot) {
   const int margin = 4 * scale;
   const int w = std::min(static_cast<int>(text.size()) * 8 * scale + 2 * margin, surface_->w);
   const int h = 8 * scale + 2 * margin;
-  const SDL_Rect box{p.x + (p.w - w) / 2, atFoot ? p.y + p.h - h - 2 * margin : p.y + (p.h - h) / 2, w, h};
+  SDL_Rect box{p.x + (p.w - w) / 2, p.y + (p.h - h) / 2, w, h};
+  if (atFoot) {
+    // Near the foot, but above any of the game's text there ("Press any key"):
+    // placed in raster rows once, where the picture shown then has none.
+    if (briefTop_ < 0) {
+      const int left = (box.x - p.x) * kScreenWidth / p.w, right = (box.x + w - 1 - p.x) * kScreenWidth / p.w;
+      const int rows = (h * kScreenHeight + p.h - 1) / p.h;
+      briefTop_ = noticeTop(findTextRuns(pixels_), left, right, rows, (p.h - h - 2 * margin) * kScreenHeight / p.h);
+    }
+    box.y = p.y + briefTop_ * p.h / kScreenHeight;
+  }
   // The monitor's black and its brightest colour, as the game's own text.
   const Palette& palette = paletteOf(options_.show.colours);
   SDL_FillRect(surface_, &box, SDL_MapRGB(surface_->format, palette[0].r, palette[0].g, palette[0].b));

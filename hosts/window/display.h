@@ -113,6 +113,7 @@ class WindowDisplay {
   std::string overlay_;
   std::string notice_;
   std::string briefLine_;  // the line near the foot of the picture
+  int briefTop_ = -1;      // its top in raster rows (-1: not placed yet)
   bool ownFullscreen_ = false;  // covering the screen without SDL's full screen
   SDL_Rect windowed_{};         // where the window was before
   Raster pixels_{};

@@ -1,7 +1,9 @@
 #include "hosts/window/display_loss.h"
 
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
 #include <wayland-client-core.h>
+#endif
 
 #include <cstdlib>
 #include <utility>

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "media/png_writer.h"
+#include "sys/files.h"
 #include "sys/quiet_standard_error.h"
 #include "sys/stop_signals.h"
 #include "present/game_thread.h"
@@ -209,7 +210,7 @@ void WindowHost::endForLostDisplay() {
   // Called from inside Xlib, which must not be entered again: the game ends,
   // its outputs are written, and the process leaves without SDL.
   sayDisplayLost();
-  session_->endBySignal(SIGHUP);
+  session_->endBySignal(posix::kHangUp);
   if (game_.started()) game_.finish();
   else session_->play(*gameFunction_);  // not started yet: it ends at once and writes the outputs
   std::_Exit(session_->finish(std::cerr));
@@ -277,7 +278,7 @@ void WindowHost::handle(const SDL_Event& event) {
     case SDL_QUIT:
       if (waylandLost(display_.window())) {
         sayDisplayLost();
-        session_->endBySignal(SIGHUP);
+        session_->endBySignal(posix::kHangUp);
       }
       session_->close();
       break;
@@ -378,14 +379,14 @@ void WindowHost::showControls() {
 }
 
 void WindowHost::saveScreenshot() {
-  const std::filesystem::path path = nextScreenshotPath(".");
-  const std::string error = writePng(path.string(), picture_);
+  const std::filesystem::path path = nextScreenshotPath(screenshotFolder());
+  const std::string error = writePng(sys::utf8Of(path), picture_);
   if (!error.empty()) {
     std::cerr << "ramp-rider: " << error << '\n';
     notify("screenshot not saved");
     return;
   }
-  std::cerr << "ramp-rider: screenshot written to " << shownPath(path).string() << '\n';
+  std::cerr << "ramp-rider: screenshot written to " << sys::utf8Of(shownPath(path)) << '\n';
   notify("screenshot saved");
 }
 

@@ -1,6 +1,10 @@
 #include "hosts/window/screenshot.h"
 
+#include <SDL.h>
+
 #include <cstdio>
+
+#include "sys/files.h"
 
 namespace rr {
 
@@ -13,6 +17,17 @@ std::filesystem::path nextScreenshotPath(const std::filesystem::path& dir) {
     if (!std::filesystem::exists(path, error) && !error) return path;
     if (error) return path;  // an unreadable directory: let the write say why
   }
+}
+
+std::filesystem::path screenshotFolder() {
+#if defined(_WIN32)
+  if (char* folder = SDL_GetPrefPath("", "ramp-rider")) {
+    const std::filesystem::path path = sys::pathOf(folder);
+    SDL_free(folder);
+    return path;
+  }
+#endif
+  return ".";
 }
 
 std::filesystem::path shownPath(const std::filesystem::path& path) {

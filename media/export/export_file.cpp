@@ -1,12 +1,12 @@
 #include "media/export/export_file.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "media/named_output.h"
+#include "sys/files.h"
 
 namespace rr {
 
@@ -16,7 +16,7 @@ std::unique_ptr<ExportFile> ExportFile::create(const std::string& path, std::str
     error = output->error();
     return nullptr;
   }
-  const int fd = ::open(output->fileName().c_str(), O_WRONLY | O_CLOEXEC);
+  const int fd = sys::openFile(output->fileName(), O_WRONLY);
   if (fd < 0) {
     error = path + ": " + std::strerror(errno);
     return nullptr;
@@ -28,15 +28,15 @@ ExportFile::ExportFile(std::string path, std::unique_ptr<NamedOutput> output, in
     : path_(std::move(path)), output_(std::move(output)), fd_(fd) {}
 
 ExportFile::~ExportFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) sys::closeFile(fd_);
 }
 
 const std::string& ExportFile::fileName() const { return output_->fileName(); }
 
 std::string ExportFile::commit() {
-  if (fd_ >= 0 && ::close(fd_) != 0) {
+  if (const int error = fd_ >= 0 ? sys::closeFile(fd_) : 0) {
     fd_ = -1;
-    return path_ + ": " + std::strerror(errno);
+    return path_ + ": " + std::strerror(error);
   }
   fd_ = -1;
   return output_->commit();

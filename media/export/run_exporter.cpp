@@ -18,8 +18,11 @@ constexpr std::size_t kRenderBlock = 4800;
 
 std::unique_ptr<RunExporter> RunExporter::start(const ExportRequest& request, std::string& error) {
   // A file that outgrows the size limit fails its write (File too large) and
-  // is reported, instead of ending the program; FFmpeg inherits this too.
+  // is reported, instead of ending the program; FFmpeg inherits this too
+  // (Windows has no such signal).
+#if defined(SIGXFSZ)
   signal(SIGXFSZ, SIG_IGN);
+#endif
   FrameGrid grid{60, static_cast<double>(request.from)};
   std::unique_ptr<VideoWriter> video;
   if (!request.videoPath.empty()) {

@@ -1,7 +1,5 @@
 #include "media/export/wav_writer.h"
 
-#include <unistd.h>
-
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -89,8 +87,7 @@ std::string WavWriter::finish() {
   flush();
   if (error_.empty()) {
     const auto header = wavHeader(samples_, kAudioRate);
-    if (pwrite(output_->fd(), header.data(), header.size(), 0) != static_cast<ssize_t>(header.size()))
-      error_ = std::strerror(errno);
+    if (const int error = writeAt(output_->fd(), header.data(), header.size(), 0)) error_ = std::strerror(error);
   }
   if (!error_.empty()) return output_->path() + ": " + error_;
   return output_->commit();

@@ -145,5 +145,21 @@ printf 'colours = 1\n' >"$work/cfg/ramp-rider.toml"
 XDG_CONFIG_HOME="$work/cfg" "$exe" --headless --keys "$work/demo.keys" --stop-at 10 >/dev/null 2>&1 \
   || fail "a headless run read the player's settings file"
 
+# --share: one line, the page's address of the run; the page's place from
+# --page-url or the settings; a malformed script refused with its line.
+scenarios=$(dirname "$0")/../scenarios
+"$exe" --share "$scenarios/win.keys" >"$work/link" 2>"$work/err" || fail "--share: $(cat "$work/err")"
+[ "$(wc -l <"$work/link")" -eq 1 ] && grep -qE '^index\.html#run=[A-Za-z0-9_-]+$' "$work/link" \
+  || fail "--share printed '$(cat "$work/link")'"
+"$exe" --share "$scenarios/win.keys" --page-url https://example.org/rr/ >"$work/full" 2>"$work/err"
+[ "$(cat "$work/full")" = "https://example.org/rr/$(cat "$work/link")" ] || fail "--page-url gave '$(cat "$work/full")'"
+printf 'page_url = "https://example.org/play.html"\n' >"$work/share.toml"
+"$exe" --share "$scenarios/win.keys" --config "$work/share.toml" >"$work/full" 2>"$work/err"
+[ "$(cat "$work/full")" = "https://example.org/play.html#run=${link_code:=$(cut -d= -f2- "$work/link")}" ] \
+  || fail "page_url gave '$(cat "$work/full")'"
+expect_status 2 "ramp-rider: $work/bad.keys:2: unknown key 'nonsense'" --share "$work/bad.keys"
+expect_status 2 "ramp-rider: --page-url is for --share" --page-url https://example.org/
+expect_status 2 "ramp-rider: --page-url: the address has a '#' in it" --share "$scenarios/win.keys" --page-url 'x#y'
+
 [ "$failures" -eq 0 ] && echo "command line: all checks passed"
 [ "$failures" -eq 0 ]

@@ -155,7 +155,6 @@ TEST(CommandLine, BadInputNamesWhatWasWrong) {
       {{"--headless"}, "--headless needs --keys FILE (or --demo)"},
       {{"--headless", "--keys", "k", "--demo"}, "--keys and --demo cannot be used together"},
       {{"--replay", "r", "--demo"}, "--replay and --demo cannot be used together"},
-      {{"--record", "a", "--replay", "b"}, "--record and --replay cannot be used together"},
   };
   for (const BadCase& c : cases) {
     std::string line;

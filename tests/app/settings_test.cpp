@@ -62,7 +62,7 @@ TEST(SettingsFile, BadFilesNameTheLineTheKeyAndTheReasonAndChangeNothing) {
       {"scale = 99999999999999999999999\n", "rr.toml:1: scale: '99999999999999999999999' is not a whole number from 1 to 16"},
       {"scale = -99999999999999999999999\n", "rr.toml:1: scale: '-99999999999999999999999' is not a whole number from 1 to 16"},
       // A byte-order mark is taken at the start of the file only.
-      {"scale = 2\n\xEF\xBB\xBFmute = true\n", "rr.toml:2: a character outside ASCII where only a comment may have one"},
+      {"scale = 2\n\xEF\xBB\xBFmute = true\n", "rr.toml:2: a character outside ASCII (only a comment may hold one)"},
       {"scale = 2.5\n", "rr.toml:1: scale: is a number, should be a whole number"},
       {"fullscreen = 1\n", "rr.toml:1: fullscreen: is a whole number, should be true or false"},
       {"mute = true\ncolours = \"purple\"\n", "rr.toml:2: colours: 'purple' is not display, green, amber or white"},
@@ -79,9 +79,9 @@ TEST(SettingsFile, BadFilesNameTheLineTheKeyAndTheReasonAndChangeNothing) {
       {"[buttons]\npause = [\"z\"]\n", "rr.toml:2: buttons.pause: 'z' is not a gamepad button"},
       // Characters outside ASCII only in comments: the parser is never shown
       // one where it could trip over it, in a string or out of one.
-      {"# caf\xc3\xa9\nscale = 2 \xca\xa2(\n", "rr.toml:2: a character outside ASCII where only a comment may have one"},
-      {"colours = \"\"\"\\\n\xc2\xa7\"\"\"\n", "rr.toml:2: a character outside ASCII where only a comment may have one"},
-      {"s = '#'\n\xcc\xaa\n", "rr.toml:2: a character outside ASCII where only a comment may have one"},
+      {"# caf\xc3\xa9\nscale = 2 \xca\xa2(\n", "rr.toml:2: a character outside ASCII (only a comment may hold one)"},
+      {"colours = \"\"\"\\\n\xc2\xa7\"\"\"\n", "rr.toml:2: a character outside ASCII (only a comment may hold one)"},
+      {"s = '#'\n\xcc\xaa\n", "rr.toml:2: a character outside ASCII (only a comment may hold one)"},
       // One key, one action: the later line of the two is refused, and a key
       // taken from an action as it ships clashes until that action is rebound.
       {"[keys]\nmute = [\"x\"]\npause = [\"x\", \"p\"]\n", "rr.toml:3: keys.pause: 'x' is bound to mute too"},

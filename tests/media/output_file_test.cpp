@@ -227,6 +227,18 @@ const Destination kDestinations[] = {
        return ::access((d / "ro").c_str(), W_OK) == 0 ? std::string() : (d / "ro" / "old.out").string();
      },
      "Permission denied", [](const fs::path& d, const std::string&) { EXPECT_EQ(readFile(d / "ro" / "old.out"), "old"); }},
+    {"ReadOnlyFile",
+     [](const fs::path& d) {
+       // In a folder that would take the rename: refused all the same.
+       putFile(d / "kept.out", "old");
+       ::chmod((d / "kept.out").c_str(), 0444);
+       return (d / "kept.out").string();
+     },
+     "Permission denied",
+     [](const fs::path& d, const std::string&) {
+       EXPECT_EQ(readFile(d / "kept.out"), "old");
+       EXPECT_EQ(modeOf(d / "kept.out") & 07777, 0444u);
+     }},
     {"DeviceNode",
      [](const fs::path& d) {
        // The null device's numbers: written in place, still a device after.

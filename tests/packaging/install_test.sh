@@ -82,6 +82,10 @@ else
   fail "no menu entry $entry"
 fi
 appstreamcli validate-tree --no-net "$root" >"$work/appstream.log" 2>&1 || fail "appstreamcli validate-tree: $(cat "$work/appstream.log")"
+# The controls the installed program takes, as software centres show them:
+# the keyboard and a gamepad (touch buttons are the web page's alone).
+controls=$(sed -n 's|.*<control>\(.*\)</control>.*|\1|p' "$root"/usr/share/metainfo/*.xml | sort | tr '\n' ' ')
+[ "$controls" = "gamepad keyboard " ] || fail "the metadata lists the controls '$controls'"
 
 # bash completes the options from the installed completion file.
 completion=$root/usr/share/bash-completion/completions/ramp-rider

@@ -42,6 +42,21 @@
   // The game as played, as a key script: a game still going ends here first.
   const downloadKeys = () =>
     page.download(new Blob([UTF8ToString(Module._rr_web_recording())], { type: 'text/plain' }), 'ramp-rider.keys');
+  // The link of the run just played: this page's address with #run=CODE,
+  // copied where the browser lets the page copy, and said on the status line.
+  page.link = null;
+  page.button('link', () => {
+    if (!page.ready || page.running) return;
+    const code = UTF8ToString(Module._rr_web_link());
+    if (!code) {
+      page.say('This run is too long for a link.');
+      return;
+    }
+    page.link = location.origin + location.pathname + '#run=' + code;
+    const said = 'Link of this run (' + page.link.length + ' characters): ' + page.link;
+    page.say(said);
+    if (navigator.clipboard) navigator.clipboard.writeText(page.link).then(() => page.say('Copied. ' + said), () => {});
+  });
   page.button('keys', () => {
     if (!page.ready) return;
     if (!page.running) {

@@ -110,5 +110,8 @@
     page.hideStart();
     page.$('screen').focus();
   });
-  if (matchMedia('(pointer: coarse)').matches) document.body.classList.add('touch');
+  if (matchMedia('(pointer: coarse)').matches) {
+    document.body.classList.add('touch');
+    if (!page.running) page.say(page.startText(0));
+  }
 })(Module.rrPage);

@@ -42,8 +42,18 @@
       page.held = false;
       page.runs++;
       $('again').hidden = true;
-      page.say(['Keys 4 and 6 set the throttle; P pauses; Ctrl+C is the break key.',
-        'The demo plays by itself; Ctrl+C stops it.', 'Replaying the key script; Ctrl+C stops it.'][kind]);
+      $('link').hidden = true;
+      page.say(page.startText(kind));
+    },
+    // What the status line says as a run starts (0 the player's game, 1 the
+    // demo, 2 a replay): on a touch screen it names the buttons.
+    startText(kind) {
+      return (document.body.classList.contains('touch')
+        ? ['The 4 and 6 buttons set the throttle; Pause pauses; Break is the break key.',
+          'The demo plays by itself; Break stops it.', 'Replaying the key script; Break stops it.']
+        : ['Keys 4 and 6 set the throttle; P pauses; Ctrl+C is the break key.',
+          'The demo plays by itself; Enter takes it over; Ctrl+C stops it.',
+          'Replaying the key script; Enter takes it over; Ctrl+C stops it.'])[kind];
     },
     ended(outcome, status, errors) {
       page.running = false;
@@ -55,6 +65,7 @@
       const problems = page.errors.split('\n').filter((line) => line && !line.endsWith('*Break*'));
       page.say(problems.length ? problems.join(' ') : 'Game over (' + outcome + ').');
       $('again').hidden = status === 2 && outcome === 'refused' && page.runs === 0;
+      $('link').hidden = outcome === 'refused';
       page.endedHook();
     },
     endedHook() {},
@@ -80,11 +91,16 @@
     });
   }
   page.button = button;
+  // Both leave a run link behind (#run=CODE), which would replay again.
   button('demo', () => {
-    location.search = '?demo';
+    location.assign(location.pathname + '?demo');
   });
   button('again', () => {
-    location.search = '';
+    location.assign(location.pathname);
+  });
+  // A run link opened in this page's tab changes only the fragment: load it.
+  window.addEventListener('hashchange', () => {
+    if (location.hash.startsWith('#run=')) location.reload();
   });
   // A browser will not load the game's WebAssembly into a page opened from a
   // file: say so where the Start button would be.

@@ -1,7 +1,8 @@
 // Prints what the core gives, frame by frame, through the tests' frontend: a
 // line per frame with the picture's hash and the hash of that frame's samples,
 // for whole games that use every part of the game. Two builds of the core (one
-// run under an emulator) must print the same bytes.
+// run under an emulator) must print the same bytes. An argument names another
+// core file to load than the one built beside it (the Windows zip's).
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -19,7 +20,8 @@ struct Run {
 
 }  // namespace
 
-int main() try {
+int main(int argc, char** argv) try {
+  if (argc > 1) rr::test::Frontend::useCore(argv[1]);
   const std::string scenarios = RR_SCENARIO_DIR;
   const std::string win = scenarios + "/win.keys", crash = scenarios + "/landing_too_long.keys";
   const Run runs[] = {
@@ -46,6 +48,9 @@ int main() try {
     std::printf("%s end%s%s\n", run.name, core.shutdownAsked ? " shutdown" : "", core.stereoEqual ? "" : " stereo");
     core.unload();
   }
+  // As every frontend does: the core's thread ends here, not in the
+  // process's exit (where Windows has ended it already and a join waits forever).
+  core.deinit();
   return 0;
 } catch (const std::exception& e) {
   std::fprintf(stderr, "core_digest: %s\n", e.what());

@@ -1,6 +1,10 @@
 #include "tests/hosts/libretro/frontend.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <cstdarg>
 #include <cstdio>
@@ -10,13 +14,30 @@
 namespace rr::test {
 namespace {
 
+#if defined(_WIN32)
+void* openCore(const char* path) { return reinterpret_cast<void*>(LoadLibraryA(path)); }
+void* symbol(void* library, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+std::string openError() { return "the core does not load (Windows error " + std::to_string(GetLastError()) + ")"; }
+#else
+void* openCore(const char* path) { return dlopen(path, RTLD_NOW | RTLD_LOCAL); }
+void* symbol(void* library, const char* name) { return dlsym(library, name); }
+std::string openError() { return dlerror(); }
+#endif
+
 template <typename F>
 void bind(void* library, F& function, const char* name) {
-  function = reinterpret_cast<F>(dlsym(library, name));
+  function = reinterpret_cast<F>(symbol(library, name));
   if (!function) throw std::runtime_error(std::string("the core lacks ") + name);
 }
 
 Frontend* self = nullptr;  // the callbacks' frontend, set before the core may call
+#if defined(RR_LIBRETRO_CORE)
+const char* corePath = RR_LIBRETRO_CORE;
+#else
+const char* corePath = nullptr;
+#endif
 
 }  // namespace
 
@@ -25,6 +46,8 @@ std::uint64_t pictureHash(const std::uint32_t* pixels, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) hash = (hash ^ pixels[i]) * 1099511628211ull;
   return hash;
 }
+
+void Frontend::useCore(const char* path) { corePath = path; }
 
 std::uint16_t playerPad(int frame) {
   auto bit = [](unsigned id) { return static_cast<std::uint16_t>(1u << id); };
@@ -42,8 +65,8 @@ Frontend& Frontend::get() {
 
 Frontend::Frontend() {
   self = this;
-  void* library = dlopen(RR_LIBRETRO_CORE, RTLD_NOW | RTLD_LOCAL);
-  if (!library) throw std::runtime_error(dlerror());
+  void* library = corePath ? openCore(corePath) : nullptr;
+  if (!library) throw std::runtime_error(corePath ? openError() : "no core named");
   void (*setEnvironment)(retro_environment_t);
   void (*setVideo)(retro_video_refresh_t);
   void (*setAudio)(retro_audio_sample_batch_t);
@@ -59,6 +82,7 @@ Frontend::Frontend() {
   bind(library, loadGame, "retro_load_game");
   bind(library, unloadGame, "retro_unload_game");
   bind(library, runFrame, "retro_run");
+  bind(library, deinit, "retro_deinit");
   bind(library, reset, "retro_reset");
   bind(library, stateSize, "retro_serialize_size");
   bind(library, serialize, "retro_serialize");

@@ -14,6 +14,8 @@ namespace rr::test {
 class Frontend {
  public:
   static Frontend& get();
+  // Before the first get(): the core to load instead of the one built beside the tests.
+  static void useCore(const char* path);
 
   // nullptr: no content. Answers whether the core took it.
   bool load(const char* content, bool demo = false, const std::string& monitor = "display");
@@ -43,6 +45,7 @@ class Frontend {
   bool (*loadGame)(const retro_game_info*);
   void (*unloadGame)();
   void (*runFrame)();
+  void (*deinit)();
   void (*reset)();
   size_t (*stateSize)();
   bool (*serialize)(void*, size_t);

@@ -31,6 +31,14 @@ retro() { retroarch --config "$cfg" -L "$core" "$@" >>"$work/retroarch.log" 2>&1
 echo 'vrr_runloop_enable = "false"' >"$work/fast.cfg"
 fast() { retro --appendconfig "$work/fast.cfg" "$@"; }
 
+# A core built from source, given by path: with the config the build leaves
+# beside it, RetroArch finds its .info there and takes its save states
+# (without, it says the core has none, and turns rewind and run-ahead off).
+echo 'rewind_enable = "true"' >"$work/rewind.cfg"
+retro --verbose --appendconfig "$work/fast.cfg|$work/rewind.cfg|$(dirname "$core")/ramp_rider_retroarch.cfg" --max-frames 30
+grep -q 'Initializing rewind buffer' "$work/retroarch.log" && ! grep -q 'lacks serialized save state' "$work/retroarch.log" ||
+  fail "RetroArch did not take the core's save states with the build's config"
+
 # The demo after 598 frames (a riding picture that the frame before and after
 # would not show): the headless run stopped where frame 598 ends.
 echo 'ramp_rider_demo = "enabled"' >"$work/options.cfg"

@@ -379,6 +379,85 @@ test('the demo page plays to the win, call for call as the native demo', async (
   await page.close();
 });
 
+// A run link (ramp-rider --share) opened in the page: its run replays from
+// the Start button to its end, says how it ended, and gives its link back.
+function shareCode(keys) {
+  const run = spawnSync(native, ['--share', keys], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  const [address, code] = run.stdout.trim().split('#run=');
+  assert.equal(address, 'index.html');
+  return code;
+}
+
+test('a shared winning run plays to the win from its link, and Copy link gives it back', async () => {
+  const win = path.join(scenarios, 'win.keys');
+  const code = shareCode(win);
+  const page = await openPage('?trace&speed=8#run=' + code);
+  await page.click('#begin');
+  assert.equal(await waitForEnd(page, 120000), 'win');
+  assert.match(await page.textContent('#status'), /Game over \(win\)/);
+  assertSameCalls(await page.evaluate(() => Module.rrPage.trace()), runNative(win).trace);
+  assert.equal(await page.isHidden('#link'), false);
+  await page.click('#link');
+  const link = await page.evaluate(() => Module.rrPage.link);
+  assert.equal(link, site.base + '#run=' + code);
+  assert.ok(link.length <= 1000, `${link.length} characters`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a damaged, cut, foreign or over-long run link is refused by name and nothing runs', async () => {
+  const code = shareCode(path.join(scenarios, 'win.keys'));
+  const at = Math.floor(code.length / 2);
+  const changed = code.slice(0, at) + String.fromCharCode(code.charCodeAt(at) ^ 1) + code.slice(at + 1);
+  // Version 2 of an empty run, its check right: bytes 2 0 0, then FNV-1a.
+  let hash = 2166136261;
+  for (const b of [2, 0, 0]) hash = Math.imul(hash ^ b, 16777619) >>> 0;
+  const bytes = [2, 0, 0, hash & 255, (hash >>> 8) & 255, (hash >>> 16) & 255, hash >>> 24];
+  const otherVersion = Buffer.from(bytes).toString('base64url');
+  const cases = [
+    [changed, /the run link is refused: it is damaged/],
+    [code.slice(0, -5), /the run link is refused: it is damaged/],
+    [otherVersion, /the run link is refused: it is of version 2, and this game reads version 1/],
+    ['A'.repeat(200000), /the run link is refused: it is 87466 characters long, longer than any whole game's \(87465\)/],
+  ];
+  for (const [bad, message] of cases) {
+    const page = await openPage('#run=' + bad);
+    await page.waitForFunction(() => Module.rrPage.outcome !== null);
+    assert.equal(await page.evaluate(() => Module.rrPage.outcome), 'refused');
+    assert.match(await page.textContent('#status'), message);
+    assert.equal(await page.evaluate(() => Module.rrPage.firstShowMs), null, 'something was shown');
+    await page.close();
+  }
+});
+
+test('a replay taken over with Enter takes the player\'s keys; its recording replays natively', async () => {
+  const win = path.join(scenarios, 'win.keys');
+  const page = await openPage('?trace&speed=8#run=' + shareCode(win));
+  await page.click('#begin');
+  // Past the first jump (26736), before the second's throttle (31592).
+  await page.waitForFunction(() => Module.rrPage.now() >= 28000, null, { timeout: 60000 });
+  await page.keyboard.press('Enter');
+  const takenAt = await page.evaluate(() => Module.rrPage.now());
+  assert.match(await page.textContent('#status'), /taken over/);
+  for (let i = 0; i < 4; ++i) await page.keyboard.press('6');
+  await waitGameTime(page, 6 * 96);
+  await page.keyboard.press('Control+c');
+  assert.equal(await waitForEnd(page), 'break');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#keys')]);
+  const recording = path.join(work, 'taken.keys');
+  await download.saveAs(recording);
+  const keys = (file) => readFileSync(file, 'utf8').split('\n').filter((l) => /^\d/.test(l));
+  const recorded = keys(recording);
+  const replayed = keys(win).filter((l) => Number(l.split(' ')[0]) <= takenAt);
+  assert.deepEqual(recorded.slice(0, replayed.length), replayed);
+  const own = recorded.slice(replayed.length);
+  assert.equal(own.filter((l) => / 6$/.test(l)).length, 4, own.join('\n'));
+  assert.match(own.at(-1), / break$/);
+  assertSameCalls(await page.evaluate(() => Module.rrPage.trace()), runNative(recording).trace);
+  await page.close();
+});
+
 test('the samples handed to the worklet are the native renderer\'s for the same schedule', async () => {
   const stopAt = 2400;
   const keys = withStop(path.join(scenarios, 'six_every_frame.keys'), stopAt);
@@ -542,11 +621,15 @@ test('a touch screen gets buttons for the title key, 4, 6 and the break', async 
   await page.goto(site.base + '?trace');
   await page.waitForFunction(() => window.Module && Module.rrPage && Module.rrPage.runtimeMs !== null);
   assert.equal(await page.isVisible('#padLeft'), true);
+  // The status line names the buttons, not keys a touch screen has not.
+  const said = () => page.textContent('#status');
+  assert.match(await said(), /The 4 and 6 buttons set the throttle; Pause pauses; Break is the break key/);
   await page.tap('#start button');
   await page.tap('[data-key="space"]');
   await page.tap('[data-key="space"]');
   await page.tap('[data-key="6"]');
   await waitGameTime(page, 2 * 96);
+  assert.doesNotMatch(await said(), /Ctrl\+C|P pauses/);
   await page.tap('#break');
   assert.equal(await waitForEnd(page), 'break');
   await touch.close();

@@ -83,7 +83,9 @@ TEST(PadRules, WatchingTheBoundButtonsSeek) {
   PadRules watching(defaultBindings(), true);
   EXPECT_EQ(watching.down(0, "dpleft"), command(Action::seekBack));
   EXPECT_EQ(watching.down(0, "rightshoulder"), command(Action::seekForward));
-  EXPECT_EQ(watching.down(0, "a"), key(' '));
+  // A takes the game over while watching; played by hand it is the game's key.
+  EXPECT_EQ(watching.down(0, "a"), command(Action::takeOver));
+  EXPECT_EQ(PadRules(defaultBindings()).down(0, "a"), key(' '));
   EXPECT_EQ(watching.down(0, "guide"), kBreak);
 
   Bindings b = defaultBindings();

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -31,6 +32,7 @@
 #include "hosts/window/host.h"
 #include "machine/monitor_colours.h"
 #include "present/picture_layout.h"
+#include "present/text_runs.h"
 
 // SDL's D-Bus connection (screensaver and input-method services) leaves a
 // buffer of libdbus's behind at exit; it is not ours to free.
@@ -498,6 +500,53 @@ TEST_F(WindowXvfb, NoticesTitleAndBannerShowInTheMonitorsColours) {
   EXPECT_NE(errors.find("ramp-rider: sound off\n"), std::string::npos) << errors;
   EXPECT_NE(errors.find("ramp-rider: ./ramp-rider-001.png"), std::string::npos) << errors;
   EXPECT_EQ(errors.find("screenshot written"), std::string::npos) << errors;
+}
+
+// A notice hides none of the game's text: on a title with its prompt on the
+// last row but one, "screenshot saved" goes above the prompt.
+TEST_F(WindowXvfb, ANoticeHidesNoGameText) {
+  const auto dir = std::filesystem::temp_directory_path() / ("rr-window-notice-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  const TextRun prompt{23, 11, "Press any key ...."};
+  int stage = 0, lowestChanged = -1;
+  std::vector<std::uint32_t> before;
+  std::vector<TextRun> withNotice;
+  ::testing::internal::CaptureStderr();
+  const int status = run(
+      [](Platform& p) {
+        p.screen.setGraphicsMode();
+        p.screen.moveCursor(24, 12);
+        p.screen.printText("Press any key ....");
+        for (;;) p.speaker.tone(100, 1);
+      },
+      [&](const WindowFrame& frame) {
+        bool exact = false;
+        const std::vector<TextRun> runs = findTextRuns(sampleRaster(frame, exact));
+        if (stage == 0 && runs == std::vector<TextRun>{prompt}) {
+          before = frame.pixels;
+          pushKey(SDLK_F12, KMOD_NONE, nullptr);
+          stage = 1;
+        } else if (stage == 1 && frame.pixels.size() == before.size() && frame.pixels != before) {
+          // The notice is drawn: the lowest picture row it changed.
+          const PixelRect r = layoutPicture(frame.width, frame.height, false, false).picture;
+          for (std::size_t i = 0; i < before.size(); ++i)
+            if (frame.pixels[i] != before[i])
+              lowestChanged = std::max(lowestChanged, (static_cast<int>(i) / frame.width - r.y) * kScreenHeight / r.h);
+          withNotice = runs;
+          stage = 2;
+          pushWindowClose();
+        }
+        if (stage < 2) test::pushExposed();
+      });
+  std::filesystem::current_path(cwd);
+  ::testing::internal::GetCapturedStderr();
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(stage, 2);
+  EXPECT_EQ(withNotice, std::vector<TextRun>{prompt}) << "the prompt is hidden";
+  EXPECT_LT(lowestChanged, prompt.row * 8) << "the notice reaches the prompt's row";
 }
 
 // Without a sound device the mute key says so once on standard error, and

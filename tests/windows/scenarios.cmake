@@ -1,0 +1,35 @@
+# Plays every scenario key script through the Windows build under wine and
+# checks each trace against the digest the Linux build's trace has
+# (traces.sha256), byte for byte; then the trace on standard output and the
+# key script from standard input, which Windows would otherwise turn to text
+# mode ("\r\n"). ZIP: the Windows build's zip; PREFIX: wine's folder.
+find_program(WINE wine)
+if(NOT WINE OR NOT EXISTS "${ZIP}")
+  message("SKIP: wine or ${ZIP} is missing (scripts/setup.sh windows; make windows)")
+  return()
+endif()
+file(REMOVE_RECURSE "${OUT}/unzipped")
+file(ARCHIVE_EXTRACT INPUT "${ZIP}" DESTINATION "${OUT}/unzipped")
+file(GLOB GAME "${OUT}/unzipped/*/ramp-rider.exe")
+set(ENV{WINEPREFIX} "${PREFIX}")
+set(ENV{WINEDEBUG} "-all")
+# One wine server for every run (each would start its own, about a second),
+# and wine's own services started by a first run that holds no pipe of ours.
+execute_process(COMMAND wineserver -p OUTPUT_FILE /dev/null ERROR_FILE /dev/null)
+execute_process(COMMAND "${WINE}" "${GAME}" --version INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null)
+include(${CMAKE_CURRENT_LIST_DIR}/../play_scenarios.cmake)
+set(failures 0)
+play_scenarios("${WINE};${GAME}" ON failures)
+
+execute_process(COMMAND "${WINE}" "${GAME}" --headless --keys - --trace - --stop-at 200
+  INPUT_FILE "${DIR}/first_frame.keys" OUTPUT_FILE "${OUT}/stdout.trace" RESULT_VARIABLE result)
+file(SHA256 "${OUT}/stdout.trace" digest)
+file(SHA256 "${OUT}/first_frame.trace" expected_digest)
+if(NOT result EQUAL 0 OR NOT digest STREQUAL expected_digest)
+  message(SEND_ERROR "--keys - --trace -: exit ${result}, trace sha256 ${digest} (expected ${expected_digest})")
+  math(EXPR failures "${failures} + 1")
+endif()
+execute_process(COMMAND wineserver -k)
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} scenario(s) failed under wine")
+endif()

@@ -5,9 +5,7 @@
 // request (which stops the game). Hosts, scripts, the keyboard and recordings
 // all speak in this one type.
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace rr {
 
@@ -38,13 +36,6 @@ class Key {
   static constexpr Key breakKey() { return Key(Kind::breakKey, 0, 0); }
   static constexpr Key breakTakenByPoll() { return Key(Kind::breakTakenByPoll, 0, 0); }
   static constexpr Key breakTakenByTone() { return Key(Kind::breakTakenByTone, 0, 0); }
-  // The key of a key text: one code other than 0, or 0 and a scan code other
-  // than 0; nothing for any other text.
-  static std::optional<Key> fromText(std::string_view text) {
-    if (text.size() == 1 && text[0] != '\0') return character(static_cast<unsigned char>(text[0]));
-    if (text.size() == 2 && text[0] == '\0' && text[1] != '\0') return scan(static_cast<unsigned char>(text[1]));
-    return std::nullopt;
-  }
 
   constexpr Kind kind() const { return kind_; }
   // The break key, or the break flag taken.

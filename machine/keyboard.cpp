@@ -1,5 +1,7 @@
 #include "machine/keyboard.h"
 
+#include <optional>
+
 #include "machine/trace.h"
 
 namespace rr {

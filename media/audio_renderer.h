@@ -52,7 +52,8 @@ class ToneRenderer {
   // Where the next audible sound begins at or after position(): position()
   // while a tone sounds, kNever when nothing audible is scheduled.
   std::int64_t quietUntil() const;
-  // Tones kept: those not yet rendered past.
+  // Tones kept: those not yet rendered past (the tests hold the schedule's
+  // memory to that).
   std::size_t scheduledTones() const { return tones_.size(); }
 
  private:

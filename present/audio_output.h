@@ -46,10 +46,9 @@ class AudioOutput : public ToneSink {
   void play(double start, int divisor, int units) override;
   void silence(double at) override;
 
-  // The device went away during play (unplugged, the sound server quit).
-  // Closes it and says so once on `errors`; from then on the game plays on
-  // silently with the same timing. Call from the thread that opened it.
-  void deviceLost(std::ostream& errors);
+  // The device going away during play (unplugged, the sound server quit)
+  // closes it and says so once on `errors`; from then on the game plays on
+  // silently with the same timing. Call these from the thread that opened it.
   // For a host's event loop: SDL_AUDIODEVICEREMOVED names the device (`which`).
   void deviceRemoved(std::uint32_t which, std::ostream& errors);
   // For a host without SDL events (the terminal): notices a stopped device.
@@ -57,6 +56,8 @@ class AudioOutput : public ToneSink {
   std::uint32_t deviceId() const;
 
  private:
+  void deviceLost(std::ostream& errors);
+
   struct Impl;
   explicit AudioOutput(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;

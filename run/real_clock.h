@@ -64,9 +64,6 @@ class RealClock : public Clock, public TimeMap {
   bool catchingUp() const { return catchUpTo_ >= 0; }
   std::int64_t catchUpTarget() const { return catchUpTo_; }
 
-  // Wall minus game time: grows by the length of each stall.
-  double stallOffset() const { return offset_; }
-
   // Pauses and speeds: the game's waits follow the wall clock through this
   // timeline (the trace's measured times stay the wall's). Call
   // timelineChanged() after changing it, from any thread.

@@ -31,11 +31,12 @@ class Gamepads {
   bool open();
   // Handles a device event; answers whether it was one.
   bool handle(const SDL_Event& event, PadRules& rules);
-  void closeAll();
   // Whether a pad is open (and so must be read now and then).
   bool any() const { return !pads_.empty(); }
 
  private:
+  void closeAll();
+
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   bool started_ = false;
 };

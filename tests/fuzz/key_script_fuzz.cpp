@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(key.key.kind() == rr::Key::Kind::text || key.key.kind() == rr::Key::Kind::breakKey,
           "a script holds key texts and the break key");
     // A key text is one code other than 0, or code 0 then a scan code.
-    if (!key.key.isBreak()) check(rr::Key::fromText(key.key.text()) == key.key, "a key text is well formed");
+    if (!key.key.isBreak()) check((key.key.code() != 0) != (key.key.scanCode() != 0), "a key text is well formed");
     // Its token gives it back: a recording of it replays the same key.
     check(rr::keyForToken(rr::tokenForKey(key.key)) == key.key, "every key has a token that gives it back");
   }

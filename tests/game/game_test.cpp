@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -170,23 +171,23 @@ TEST(RidingLoop, LaneChangesAndFallOff) {
 
 TEST(RidingLoop, ThrottleKeysAndPose) {
   const struct {
-    std::string key;
+    std::optional<Key> key;
     float speed, pitch;
     float nextSpeed, nextPitch;
     const char* size;
   } cases[] = {
-      {"4", 0, 40, 0, 40, "19x20"},          // clamped back from -1 and 38
-      {"6", 19, 78, 20, 80, "19x20"},        // the pose is not chosen again this frame
-      {"6", 20, 80, 21, 82, "20x21"},
-      {"4", 5, 50, 4, 48, "19x20"},
-      {scanKey(77), 5, 50, 5, 50, "19x20"},  // a two-character key changes nothing
-      {"", 5, 50, 5, 50, "19x20"},
+      {Key::character('4'), 0, 40, 0, 40, "19x20"},  // clamped back from -1 and 38
+      {Key::character('6'), 19, 78, 20, 80, "19x20"},  // the pose is not chosen again this frame
+      {Key::character('6'), 20, 80, 21, 82, "20x21"},
+      {Key::character('4'), 5, 50, 4, 48, "19x20"},
+      {Key::scan(77), 5, 50, 5, 50, "19x20"},  // a two-character key changes nothing
+      {std::nullopt, 5, 50, 5, 50, "19x20"},
   };
   for (const auto& c : cases) {
     Course course;
     gameState.speed = c.speed;
     gameState.pitch = c.pitch;
-    if (const auto key = Key::fromText(c.key)) course.platform.keyboard.press(*key);
+    if (c.key) course.platform.keyboard.press(*c.key);
     EXPECT_EQ(drawRiderAndReadThrottle(course.platform), Step::moveRider);
     EXPECT_EQ(gameState.speed, c.nextSpeed);
     EXPECT_EQ(gameState.pitch, c.nextPitch);

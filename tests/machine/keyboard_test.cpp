@@ -58,27 +58,20 @@ TEST(Keyboard, ListenersHearWhatIsPressedAndWhatTheGameTook) {
   EXPECT_EQ(takenSecond, taken);
 }
 
-TEST(Key, TextsAndTheirKeys) {
+TEST(Key, KeysAndTheirTexts) {
   const struct {
+    Key key;
     std::string text;
-    std::optional<Key> key;
   } cases[] = {
-      {"4", Key::character('4')},
-      {"\x01", Key::character(1)},
-      {"\xff", Key::character(255)},
-      {std::string("\0\x4D", 2), Key::scan(77)},
-      {std::string("\0\xff", 2), Key::scan(255)},
-      {"", std::nullopt},
-      {std::string(1, '\0'), std::nullopt},     // code 0 alone starts a scan-code key
-      {std::string("\0\0", 2), std::nullopt},   // scan code 0 is no key
-      {"46", std::nullopt},                     // two characters are two keys
-      {std::string("\0\x4D\x01", 3), std::nullopt},
+      {Key::character('4'), "4"},
+      {Key::character(1), "\x01"},
+      {Key::character(255), "\xff"},
+      {Key::scan(77), std::string("\0\x4D", 2)},
+      {Key::scan(255), std::string("\0\xff", 2)},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Key::fromText(c.text), c.key) << keyCodes(c.text);
-    if (c.key) {
-      EXPECT_EQ(c.key->text(), c.text) << keyCodes(c.text);
-    }
+    EXPECT_EQ(c.key.text(), c.text) << keyCodes(c.text);
+    EXPECT_FALSE(c.key.isBreak()) << keyCodes(c.text);
   }
   for (const Key key : {Key::breakKey(), Key::breakTakenByPoll(), Key::breakTakenByTone()}) {
     EXPECT_TRUE(key.isBreak());

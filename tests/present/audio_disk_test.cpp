@@ -133,7 +133,7 @@ TEST_F(AudioDisk, LostDeviceIsAnnouncedOnceAndIgnoredAfter) {
   output->deviceRemoved(output->deviceId() + 1, errors_);
   EXPECT_EQ(errors_.str(), "") << "a working device, or another one removed";
   output->deviceRemoved(output->deviceId(), errors_);
-  output->deviceLost(errors_);
+  output->deviceRemoved(output->deviceId(), errors_);
   output->checkDevice(errors_);
   output->play(clock_.now(), toneDivisor(114), 20);
   output->silence(clock_.now());

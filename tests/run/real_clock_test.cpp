@@ -28,12 +28,12 @@ TEST(RealClock, AStallResumesAtNormalSpeedInsteadOfRacing) {
   jump = 5000;  // the process was held up for about 8.6 s
   clock.waitUntil(8);
   EXPECT_EQ(clock.now(), 8);
-  EXPECT_GT(clock.stallOffset(), 4000);
+  EXPECT_GT(clock.wallNow() - clock.gameNow(), 4000) << "the sound's time skips the stall";
   // From here the game's time follows the wall again: the next wait sleeps
   // for its 4 units instead of returning at once to catch up. (How late it
   // wakes depends on the machine's load, so only the lower bound is sure.)
   clock.waitUntil(12);
-  EXPECT_GE(clock.wallNow() - clock.stallOffset(), 12);
+  EXPECT_GE(clock.gameNow(), 12);
 }
 
 TEST(RealClock, ScriptedKeysArriveOnTheGamesTime) {

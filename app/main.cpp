@@ -29,7 +29,7 @@ namespace {
 // change a scripted run.
 std::string applySettings(rr::CommandLine& cl, const std::vector<std::string>& args) {
   const bool given = !cl.configPath.empty();
-  if (!given && !cl.printConfig && cl.host.mode == rr::RunOptions::Mode::headless) return {};
+  if (!given && !cl.printConfig && cl.mode == rr::Mode::headless) return {};
   const std::filesystem::path path =
       given ? rr::sys::pathOf(cl.configPath) : rr::defaultSettingsPath([](const char* name) { return std::getenv(name); });
   if (path.empty()) return {};
@@ -101,14 +101,14 @@ int main(int argc, char** argv) {
   if (!cl.sharePath.empty()) return share(cl.sharePath, cl.host.pageUrl);
   const rr::RunOptions& options = cl.host;
   const rr::GameFunction game = rr::gameFor(options.reads.demo);
-  switch (options.mode) {
-    case rr::RunOptions::Mode::headless:
+  switch (cl.mode) {  // no default: a mode without its case does not build
+    case rr::Mode::headless:
       return rr::runHeadless(options, game, std::cerr);
-    case rr::RunOptions::Mode::terminal:
+    case rr::Mode::terminal:
       return rr::runTerminal(options, game);
-    case rr::RunOptions::Mode::window:
+    case rr::Mode::window:
       return rr::runWindow(options, game);
-    case rr::RunOptions::Mode::automatic:
+    case rr::Mode::automatic:
       return runWhereItCan(options, game);
   }
   return 2;

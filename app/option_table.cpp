@@ -28,22 +28,39 @@ namespace {
 
 using G = OptionGroup;
 
-constexpr std::array kOptions{
-    OptionDoc{.id = OptionId::window, .group = G::mode, .name = "--window", .help = "play in a window with sound",
-              .modes = inWindow, .mode = RunOptions::Mode::window},
-    OptionDoc{.id = OptionId::terminal, .group = G::mode, .name = "--terminal",
+// A mode option applies in its own mode alone.
+template <std::size_t N>
+constexpr std::array<OptionDoc, N> withModeBits(std::array<OptionDoc, N> rows) {
+  for (OptionDoc& o : rows)
+    if (o.group == G::mode) o.modes = modeBit(o.mode);
+  return rows;
+}
+
+constexpr std::array kOptions = withModeBits(std::array{
+    OptionDoc{.id = OptionId::mode, .group = G::mode, .name = "--window", .help = "play in a window with sound",
+              .mode = Mode::window,
+              .synopsis = "[--window] [--replay FILE [--speed X] | --demo [--speed X]] [--record FILE] [--trace FILE] "
+                          "[--screenshot FILE] [--mute] [--fullscreen] [--scale N] [--square-pixels] "
+                          "[--integer-scale] [--colours NAME] [--scanlines] [--no-pause-on-focus-loss] "
+                          "[--config FILE]"},
+    OptionDoc{.id = OptionId::mode, .group = G::mode, .name = "--terminal",
               .help = "play in this terminal, drawn with Unicode characters",
               .more = "It needs at least 80 x 24 characters. Half blocks show every pixel from 320 x 100, braille "
                       "from 160 x 50 (sextants from 160 x 67 in kitty, foot and WezTerm); a smaller terminal gets "
                       "braille with fewer dots, each lit where any of its pixels is, and the game's text in letters. "
                       "ASCII where the locale is not UTF-8. The colours follow TERM and COLORTERM: 24-bit where the "
                       "terminal says it has it, else 256 or 16 colours.",
-              .modes = inTerminal, .mode = RunOptions::Mode::terminal},
-    OptionDoc{.id = OptionId::headless, .group = G::mode, .name = "--headless",
+              .mode = Mode::terminal,
+              .synopsis = "--terminal [--replay FILE [--speed X] | --demo [--speed X]] [--record FILE] [--trace FILE] "
+                          "[--screenshot FILE] [--mute] [--colours NAME] [--config FILE]"},
+    OptionDoc{.id = OptionId::mode, .group = G::mode, .name = "--headless",
               .help = "run without display or sound on a virtual clock",
               .more = "Time passes only when the game waits, so a whole game takes a moment. "
                       "The same key script always gives the same trace, byte for byte.",
-              .modes = inHeadless, .mode = RunOptions::Mode::headless},
+              .mode = Mode::headless,
+              .synopsis = "--headless {--keys FILE | --demo} [--stop-at UNITS] [--trace FILE] [--screenshot FILE] "
+                          "[--record FILE] [{--video FILE [--video-scale N] [--video-fps N] [--audio FILE.wav] | "
+                          "--audio FILE.wav} [--video-from UNITS]] [--config FILE]"},
     OptionDoc{.id = OptionId::keys, .group = G::option, .name = "--keys", .valueName = "FILE",
               .help = "the key script to play (- for standard input)",
               .more = "One key a line: the time in tone units, then the key's name.",
@@ -131,16 +148,18 @@ constexpr std::array kOptions{
               .help = "print the page's address that replays the run of FILE.keys, index.html#run=CODE, and leave",
               .more = "The code is short (a winning game's link is a few hundred characters) and carries a version "
                       "and a check: the page refuses a damaged or foreign link by name and runs nothing. A malformed "
-                      "script is refused with its line, as --keys does."},
+                      "script is refused with its line, as --keys does.",
+              .synopsis = "--share FILE.keys [--page-url URL] [--config FILE]"},
     OptionDoc{.id = OptionId::pageUrl, .group = G::option, .name = "--page-url", .valueName = "URL",
               .help = "with --share: the address of the page where it is served (page_url in the settings)",
               .more = "An address ending in / gets index.html.", .setting = "page_url",
               .unset = "--share prints index.html#run=...", .check = pageUrlProblem},
     OptionDoc{.id = OptionId::help, .group = G::information, .name = "--help", .shortName = "-h",
-              .help = "show this help and leave"},
+              .help = "show this help and leave",
+              .synopsis = "{-h | --help | --version | --print-config [--config FILE]}"},
     OptionDoc{.id = OptionId::version, .group = G::information, .name = "--version",
               .help = "show the version and leave"},
-};
+});
 
 constexpr std::array kConflicts{
     OptionConflict{OptionId::keys, OptionId::demo},
@@ -179,18 +198,6 @@ std::span<const std::string_view> speedValueNames() {
 // Terminals that cannot move the cursor; an unset TERM is refused too.
 constexpr std::array<std::string_view, 3> kRefusedTerms{"", "dumb", "unknown"};
 
-constexpr std::array<std::string_view, 5> kSynopsis{
-    "[--window] [--replay FILE [--speed X] | --demo [--speed X]] [--record FILE] [--trace FILE] "
-    "[--screenshot FILE] [--mute] [--fullscreen] [--scale N] [--square-pixels] [--integer-scale] "
-    "[--colours NAME] [--scanlines] [--no-pause-on-focus-loss] [--config FILE]",
-    "--terminal [--replay FILE [--speed X] | --demo [--speed X]] [--record FILE] [--trace FILE] "
-    "[--screenshot FILE] [--mute] [--colours NAME] [--config FILE]",
-    "--headless {--keys FILE | --demo} [--stop-at UNITS] [--trace FILE] [--screenshot FILE] [--record FILE] "
-    "[{--video FILE [--video-scale N] [--video-fps N] [--audio FILE.wav] | --audio FILE.wav} "
-    "[--video-from UNITS]] [--config FILE]",
-    "--share FILE.keys [--page-url URL] [--config FILE]",
-    "{-h | --help | --version | --print-config [--config FILE]}",
-};
 
 std::span<const StatusDoc> makeStatuses() {
   static const std::string signals =
@@ -429,7 +436,16 @@ std::span<const std::string_view> optionValues(OptionId id) {
 
 bool takesFile(const OptionDoc& option) { return option.valueName.starts_with("FILE"); }
 
-std::span<const std::string_view> synopsisLines() { return kSynopsis; }
+std::span<const std::string_view> synopsisLines() {
+  // The rows' lines, in the table's order.
+  static const std::vector<std::string_view> lines = [] {
+    std::vector<std::string_view> found;
+    for (const OptionDoc& o : kOptions)
+      if (!o.synopsis.empty()) found.push_back(o.synopsis);
+    return found;
+  }();
+  return lines;
+}
 
 std::vector<int> endingSignals() {
   std::vector<int> numbers;
@@ -467,12 +483,10 @@ const OptionDoc& optionDoc(OptionId id) {
 
 std::string modeNames(unsigned modes) {
   std::string text;
-  const std::pair<unsigned, std::string_view> names[] = {
-      {inWindow, "window"}, {inTerminal, "terminal"}, {inHeadless, "headless"}};
-  for (const auto& [bit, name] : names) {
-    if ((modes & bit) == 0) continue;
+  for (const OptionDoc& o : kOptions) {
+    if (o.group != G::mode || (modes & o.modes) == 0) continue;
     if (!text.empty()) text += ", ";
-    text += name;
+    text += o.name.substr(2);  // "--window": "window"
   }
   return text;
 }
@@ -516,7 +530,7 @@ void writeManPage(std::ostream& out, std::string_view version) {
   out << ".TH RAMP\\-RIDER 6 \"\" \"ramp\\-rider " << roff(version) << "\" \"Games\"\n";
   out << ".SH NAME\nramp\\-rider \\- " << roff(kSummary) << "\n";
   out << ".SH SYNOPSIS\n";
-  for (const std::string_view line : kSynopsis) out << synopsis(line);
+  for (const std::string_view line : synopsisLines()) out << synopsis(line);
   out << ".SH DESCRIPTION\n"
       << roff("RAMP-RIDER is a small action game. You ride a motorbike along three roads stacked down the screen, "
               "set the throttle one notch at a time and take off from a ramp at a speed that carries you over a "

@@ -14,8 +14,12 @@
 
 namespace rr {
 
+// The ways to run: automatic (a window where there is a display, else the
+// terminal), or the host a mode option names.
+enum class Mode { automatic, window, terminal, headless };
+
 enum class OptionId {
-  window, terminal, headless,
+  mode,  // every mode option; its row's `mode` tells which
   keys, stopAt, trace, screenshot, record, replay, demo, mute,
   video, audio, videoScale, videoFps, videoFrom,
   fullscreen, scale, squarePixels, integerScale,
@@ -23,13 +27,15 @@ enum class OptionId {
   printConfig, share, pageUrl, help, version,
 };
 
-// Where an option does something; a mode option names its own mode.
+// Where an option does something: a bit for each host's mode (a mode
+// option's own is set from its `mode`).
+constexpr unsigned modeBit(Mode mode) { return 1u << static_cast<unsigned>(mode); }
 enum ModeBits : unsigned {
-  inWindow = 1u << 0,
-  inTerminal = 1u << 1,
-  inHeadless = 1u << 2,
+  inWindow = modeBit(Mode::window),
+  inTerminal = modeBit(Mode::terminal),
+  inHeadless = modeBit(Mode::headless),
   inRealtime = inWindow | inTerminal,
-  inEveryMode = inWindow | inTerminal | inHeadless,
+  inEveryMode = ~modeBit(Mode::automatic),  // a host added later too
 };
 
 enum class OptionGroup { mode, option, information };
@@ -53,7 +59,8 @@ struct OptionDoc {
   std::string_view setting{};
   bool settingNegates = false;
   std::string_view unset{};  // what a setting left out means, for the settings' writer
-  RunOptions::Mode mode = RunOptions::Mode::automatic;  // a mode option: the mode it chooses
+  Mode mode = Mode::automatic;  // a mode option: the mode it chooses
+  std::string_view synopsis{};  // its line of the manual page's synopsis (see synopsisLines), or empty
   std::string (*check)(const std::string&) = nullptr;   // a text value: why it is refused, or ""
 };
 
@@ -94,7 +101,7 @@ const OptionDoc* settingNamed(std::string_view name);
 std::string settingNamesText();
 // Whether the option's value is a file's name ("FILE", "FILE.wav").
 bool takesFile(const OptionDoc& option);
-// The manual page's synopsis, one line a way to run, in a small grammar:
+// The manual page's synopsis, one line a way to run (the rows' `synopsis`), in a small grammar:
 // [optional], {one | of}, an option's name with its value's name after it.
 // Every command line a line allows is one the parser takes (a test plays them all).
 std::span<const std::string_view> synopsisLines();

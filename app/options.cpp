@@ -23,12 +23,8 @@ bool looksLikeOption(const std::string& value) {
   return value.size() > 1 && value[0] == '-' && !std::isdigit(static_cast<unsigned char>(value[1]));
 }
 
-// The mode's bit, from its row in the option table.
-unsigned modeBit(RunOptions::Mode mode) {
-  for (const OptionDoc& o : optionTable())
-    if (o.group == OptionGroup::mode && o.mode == mode) return o.modes;
-  return inRealtime;  // automatic: a window, else the terminal
-}
+// The modes a run may end up in: automatic is a window, else the terminal.
+unsigned possibleModes(Mode mode) { return mode == Mode::automatic ? inRealtime : modeBit(mode); }
 
 // "--headless", "--window or --terminal": the mode options that make `modes`.
 std::string modeOptions(unsigned modes) {
@@ -90,9 +86,9 @@ std::string store(OptionId id, const std::string& value, RunOptions& o) {
 
 // Options that do nothing in the chosen mode, a mode without what it needs,
 // and options that contradict each other.
-std::string checkCombination(const std::vector<OptionId>& given, const RunOptions& o) {
+std::string checkCombination(const std::vector<OptionId>& given, Mode chosen, const RunOptions& o) {
   auto has = [&](OptionId id) { return std::find(given.begin(), given.end(), id) != given.end(); };
-  const unsigned mode = modeBit(o.mode);
+  const unsigned mode = possibleModes(chosen);
   for (const OptionDoc& doc : optionTable()) {
     if (doc.group != OptionGroup::option || !has(doc.id) || (doc.modes & mode) != 0) continue;
     std::string error = std::string(doc.name) + " is for " + modeOptions(doc.modes);
@@ -152,16 +148,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const RunOpti
       cl.error = name + " takes no value ('" + word + "')";
       break;
     }
+    if (doc->group == OptionGroup::mode) {
+      if (cl.mode == doc->mode) cl.error = name + " is given twice";
+      else if (cl.mode != Mode::automatic) cl.error = name + ": only one mode may be given";
+      cl.mode = doc->mode;
+      continue;
+    }
     if (std::find(given.begin(), given.end(), doc->id) != given.end()) {
       cl.error = name + " is given twice";
       break;
     }
     given.push_back(doc->id);
-    if (doc->group == OptionGroup::mode) {
-      if (cl.host.mode != RunOptions::Mode::automatic) cl.error = name + ": only one mode may be given";
-      cl.host.mode = doc->mode;
-      continue;
-    }
     if (doc->id == OptionId::help) cl.help = true;
     if (doc->id == OptionId::version) cl.version = true;
     if (doc->id == OptionId::printConfig) cl.printConfig = true;
@@ -188,7 +185,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const RunOpti
   const bool sharing = !cl.sharePath.empty();
   if (cl.error.empty() && !sharing && std::find(given.begin(), given.end(), OptionId::pageUrl) != given.end())
     cl.error = "--page-url is for --share";
-  if (cl.error.empty() && !cl.help && !cl.version && !cl.printConfig && !sharing) cl.error = checkCombination(given, cl.host);
+  if (cl.error.empty() && !cl.help && !cl.version && !cl.printConfig && !sharing) cl.error = checkCombination(given, cl.mode, cl.host);
   return cl;
 }
 

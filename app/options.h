@@ -11,6 +11,7 @@
 namespace rr {
 
 struct CommandLine {
+  Mode mode = Mode::automatic;
   RunOptions host;
   bool help = false;
   bool version = false;

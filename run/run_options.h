@@ -59,7 +59,6 @@ struct InputSettings {
 };
 
 struct RunOptions {
-  enum class Mode { automatic, window, terminal, headless } mode = Mode::automatic;
   RunInputs reads;
   RunOutputs writes;
   Presentation show;

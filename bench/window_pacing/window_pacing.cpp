@@ -68,7 +68,6 @@ void pushQuitAfter(Seconds wait) {
 // pixels, f full screen (else three times the picture).
 rr::RunOptions windowOptions(const std::string& display) {
   rr::RunOptions options;
-  options.mode = rr::RunOptions::Mode::window;
   options.show.integerScale = display.find('i') != std::string::npos;
   options.show.squarePixels = display.find('s') != std::string::npos;
   options.show.fullscreen = display.find('f') != std::string::npos;
@@ -162,7 +161,6 @@ int jumpChild(const std::string& scriptPath, const std::string& display) {
 // The first title screen, untouched.
 int titleChild(double seconds, const std::string& display) {
   rr::RunOptions options;
-  options.mode = rr::RunOptions::Mode::window;
   options.show.fullscreen = display.find('f') != std::string::npos;
   options.show.scale = options.show.fullscreen ? 0 : 3;
   return rr::runWindow(options, [seconds](rr::Platform& p) {

@@ -14,7 +14,7 @@ TEST(CommandLine, ReadsModesAndValues) {
   const CommandLine cl = parseCommandLine({"--headless", "--keys", "k.txt", "--trace", "-", "--screenshot", "s.png",
                                            "--stop-at", "960", "--record", "-1.keys"});
   ASSERT_EQ(cl.error, "");
-  EXPECT_EQ(cl.host.mode, RunOptions::Mode::headless);
+  EXPECT_EQ(cl.mode, Mode::headless);
   EXPECT_EQ(cl.host.reads.keysPath, "k.txt");
   EXPECT_EQ(cl.host.writes.tracePath, "-");
   EXPECT_EQ(cl.host.writes.screenshotPath, "s.png");

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(o.writes.exportTo.videoFps >= 0 && o.writes.exportTo.videoFps <= 50, "the frame rate is within its limits");
   check(o.reads.speed == 0.5 || o.reads.speed == 1 || o.reads.speed == 2 || o.reads.speed == 4 || o.reads.speed == 8, "the speed is one of the five");
   check(o.reads.stopAt >= 0 && o.writes.exportTo.from >= 0, "times are not negative");
-  if (!cl.help && !cl.version && !cl.printConfig && o.mode == rr::RunOptions::Mode::headless)
+  if (!cl.help && !cl.version && !cl.printConfig && cl.mode == rr::Mode::headless)
     check(o.reads.demo || !o.reads.keysPath.empty(), "a headless run has keys to play");
   // What --print-config writes reads back to the same settings.
   const std::string written = rr::writeSettings(o);

@@ -180,7 +180,6 @@ std::vector<std::string> calls(const std::filesystem::path& trace) {
 
 TEST_F(VirtualPad, AGamePlayedWithThePadRecordsTheKeysAndReplaysCallForCall) {
   RunOptions options;
-  options.mode = RunOptions::Mode::window;
   options.show.scale = 1;
   options.show.mute = true;
   options.writes.recordPath = keys_.string();
@@ -234,7 +233,6 @@ TEST_F(VirtualPad, AGamePlayedWithThePadRecordsTheKeysAndReplaysCallForCall) {
   EXPECT_EQ(keys, (std::vector<std::string>{"space", "space", "4", "break"}));
 
   RunOptions replay;
-  replay.mode = RunOptions::Mode::headless;
   replay.reads.keysPath = keys_.string();
   replay.writes.tracePath = replayTrace_.string();
   std::ostringstream errors;

@@ -51,7 +51,6 @@ class WindowWayland : public ::testing::Test {
       const char* value = std::getenv(name);
       saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
     }
-    options_.mode = RunOptions::Mode::window;
     options_.show.scale = 2;
     options_.show.mute = true;
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();

@@ -73,7 +73,6 @@ class WindowXvfb : public ::testing::Test {
   void SetUp() override {
     if (!server_) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
-    options_.mode = RunOptions::Mode::window;
     options_.show.scale = 2;
     options_.show.mute = true;
     trace_ = std::filesystem::temp_directory_path() /
@@ -240,7 +239,6 @@ std::vector<std::string> callsOf(const std::vector<std::pair<double, std::string
 std::vector<std::pair<double, std::string>> headlessTrace(const std::filesystem::path& keys,
                                                           const std::filesystem::path& trace) {
   RunOptions replay;
-  replay.mode = RunOptions::Mode::headless;
   replay.reads.keysPath = keys.string();
   replay.writes.tracePath = trace.string();
   std::ostringstream errors;

@@ -63,7 +63,6 @@ struct ExportedRun {
 
 RunOptions optionsFor(const ExportedRun& run) {
   RunOptions options;
-  options.mode = RunOptions::Mode::headless;
   options.reads.demo = run.keys.empty();
   if (!run.keys.empty()) options.reads.keysPath = std::string(RR_SCENARIO_DIR) + "/" + run.keys;
   options.reads.stopAt = run.stopAt;

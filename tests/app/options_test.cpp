@@ -284,6 +284,22 @@ TEST(OptionTable, ManPageHasItsSectionsAndSafeRoff) {
   }
 }
 
+// A mode's row is all there is of it: the option chooses its mode, applies
+// in that mode alone, and its synopsis line is the one that names it.
+TEST(OptionTable, EachModeRowChoosesItsOwnMode) {
+  std::set<Mode> chosen;
+  for (const OptionDoc& o : optionTable()) {
+    if (o.group != OptionGroup::mode) continue;
+    const CommandLine cl = parseCommandLine({std::string(o.name), "--demo"});
+    EXPECT_EQ(cl.error, "") << o.name;
+    EXPECT_EQ(cl.mode, o.mode) << o.name;
+    EXPECT_NE(o.mode, Mode::automatic) << o.name;
+    EXPECT_TRUE(chosen.insert(o.mode).second) << o.name << ": a second row for its mode";
+    EXPECT_EQ(o.modes, modeBit(o.mode)) << o.name;
+    EXPECT_NE(o.synopsis.find(o.name), std::string_view::npos) << o.name;
+  }
+}
+
 TEST(OptionTable, SynopsisShowsEachModeWithItsOwnOptions) {
   std::ostringstream out;
   writeManPage(out, "1");

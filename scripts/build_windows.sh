@@ -26,7 +26,8 @@ fetchSources() {
     sed 's/^Types: deb$/Types: deb-src/' "$sources" >"$apt/deb-src.sources"
   else
     # The one-line format, as Debian's installer and debootstrap write it.
-    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | sed -n 's/^deb\([[:space:]]\)/deb-src\1/p' >"$apt/deb-src.list"
+    local lists=(/etc/apt/sources.list /etc/apt/sources.list.d/*.list)  # some may be missing
+    sed -n 's/^deb\([[:space:]]\)/deb-src\1/p' "${lists[@]}" >"$apt/deb-src.list" 2>/dev/null || :
     [ -s "$apt/deb-src.list" ] || { echo "build_windows.sh: no Debian mirror in $sources or /etc/apt/sources.list" >&2; exit 2; }
   fi
   local opts=(-o Dir::Etc::SourceParts="$apt" -o Dir::Etc::SourceList=/dev/null -o Dir::State::Lists="$apt/lists"

@@ -22,13 +22,6 @@
 #include "sys/program_start.h"
 #include "sys/write_all.h"
 
-#ifndef RR_HAS_WINDOW
-#define RR_HAS_WINDOW 0
-#endif
-#ifndef RR_HAS_TERMINAL
-#define RR_HAS_TERMINAL 0
-#endif
-
 namespace {
 
 // The settings file under the command line: answers an error text or "".
@@ -78,16 +71,14 @@ int share(const std::string& path, const std::string& pageUrl) {
 // No mode given: the window where there is a display, else the terminal,
 // each only if this build has it; a fallback is announced only when it runs.
 int runWhereItCan(const rr::RunOptions& options, const rr::GameFunction& game) {
-  constexpr bool hasWindow = RR_HAS_WINDOW, hasTerminal = RR_HAS_TERMINAL;
-  if (hasWindow && rr::displayAvailable()) return rr::runWindow(options, game);
-  if (!hasTerminal) {
-    std::cerr << "ramp-rider: this build has no " << (hasWindow ? "terminal mode and there is no display for the window"
-                                                                 : "window or terminal mode")
+  const std::string noWindow = rr::windowMissing(), noTerminal = rr::terminalMissing();
+  if (noWindow.empty() && rr::displayAvailable()) return rr::runWindow(options, game);
+  if (!noTerminal.empty()) {
+    std::cerr << "ramp-rider: " << (noWindow.empty() ? noTerminal + " and there is no display for the window" : noWindow)
               << "; --headless plays a key script\n";
     return 2;
   }
-  std::cerr << "ramp-rider: " << (hasWindow ? "no display available" : "this build has no window mode (SDL2 was missing)")
-            << ", playing in the terminal\n";
+  std::cerr << "ramp-rider: " << (noWindow.empty() ? "no display available" : noWindow) << ", playing in the terminal\n";
   return rr::runTerminal(options, game);
 }
 

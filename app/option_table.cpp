@@ -30,7 +30,7 @@ using G = OptionGroup;
 
 constexpr std::array kOptions{
     OptionDoc{.id = OptionId::window, .group = G::mode, .name = "--window", .help = "play in a window with sound",
-              .modes = inWindow},
+              .modes = inWindow, .mode = RunOptions::Mode::window},
     OptionDoc{.id = OptionId::terminal, .group = G::mode, .name = "--terminal",
               .help = "play in this terminal, drawn with Unicode characters",
               .more = "It needs at least 80 x 24 characters. Half blocks show every pixel from 320 x 100, braille "
@@ -38,12 +38,12 @@ constexpr std::array kOptions{
                       "braille with fewer dots, each lit where any of its pixels is, and the game's text in letters. "
                       "ASCII where the locale is not UTF-8. The colours follow TERM and COLORTERM: 24-bit where the "
                       "terminal says it has it, else 256 or 16 colours.",
-              .modes = inTerminal},
+              .modes = inTerminal, .mode = RunOptions::Mode::terminal},
     OptionDoc{.id = OptionId::headless, .group = G::mode, .name = "--headless",
               .help = "run without display or sound on a virtual clock",
               .more = "Time passes only when the game waits, so a whole game takes a moment. "
                       "The same key script always gives the same trace, byte for byte.",
-              .modes = inHeadless},
+              .modes = inHeadless, .mode = RunOptions::Mode::headless},
     OptionDoc{.id = OptionId::keys, .group = G::option, .name = "--keys", .valueName = "FILE",
               .help = "the key script to play (- for standard input)",
               .more = "One key a line: the time in tone units, then the key's name.",
@@ -84,27 +84,32 @@ constexpr std::array kOptions{
               .help = "start the video and the sound this many tone units into the run", .modes = inHeadless,
               .low = 0, .high = kMaxToneUnits},
     OptionDoc{.id = OptionId::mute, .group = G::option, .name = "--mute", .help = "no sound (the timing stays the same)",
-              .modes = inRealtime},
+              .modes = inRealtime, .setting = "mute"},
     OptionDoc{.id = OptionId::fullscreen, .group = G::option, .name = "--fullscreen",
-              .help = "start in borderless full screen", .modes = inWindow},
+              .help = "start in borderless full screen", .modes = inWindow,
+              .setting = "fullscreen"},
     OptionDoc{.id = OptionId::scale, .group = G::option, .name = "--scale", .valueName = "N",
               .help = "start with a window N times the picture ({range})",
               .more = "Without it the window takes the largest whole multiple that fits the display.",
-              .modes = inWindow, .low = 1, .high = Presentation::kMaxScale},
+              .modes = inWindow, .low = 1, .high = Presentation::kMaxScale, .setting = "scale",
+              .unset = "the largest that fits the display"},
     OptionDoc{.id = OptionId::squarePixels, .group = G::option, .name = "--square-pixels",
-              .help = "show square pixels (8:5) instead of the original 4:3 picture", .modes = inWindow},
+              .help = "show square pixels (8:5) instead of the original 4:3 picture", .modes = inWindow,
+              .setting = "square_pixels"},
     OptionDoc{.id = OptionId::integerScale, .group = G::option, .name = "--integer-scale",
               .help = "repeat each pixel a whole number of times, sharp, keeping the shape as near 4:3 as whole "
                       "numbers allow",
               .more = "Columns and rows get their own factors: 4 x 5 on a 1920 x 1080 screen; in the 960 x 720 "
                       "window 3 x 3, the nearest shape that fits.",
-              .modes = inWindow},
+              .modes = inWindow, .setting = "integer_scale"},
     OptionDoc{.id = OptionId::colours, .group = G::option, .name = "--colours", .valueName = "NAME",
-              .help = "the monitor: display (the four colours, the default), or the monochrome green, amber or "
-                      "white, where the colours are four shades",
-              .more = "Screenshots and the trace keep the game's own colours.", .modes = inRealtime},
+              .help = "the monitor: {choices} (the first, the default, shows the four colours; the monochrome "
+                      "others show them as four shades)",
+              .more = "Screenshots and the trace keep the game's own colours.", .modes = inRealtime,
+              .setting = "colours"},
     OptionDoc{.id = OptionId::scanlines, .group = G::option, .name = "--scanlines",
-              .help = "darken every other line of the picture, like a monitor's scan lines", .modes = inWindow},
+              .help = "darken every other line of the picture, like a monitor's scan lines", .modes = inWindow,
+              .setting = "scanlines"},
     OptionDoc{.id = OptionId::speed, .group = G::option, .name = "--speed", .valueName = "X",
               .help = "play a replay or the demo X times as fast:",
               .more = "The game's own timing is unchanged; only its clock follows the wall clock faster or slower. "
@@ -112,16 +117,13 @@ constexpr std::array kOptions{
               .modes = inRealtime},
     OptionDoc{.id = OptionId::noPauseOnFocusLoss, .group = G::option, .name = "--no-pause-on-focus-loss",
               .help = "keep playing when the window loses the focus (a replay and the demo always do)",
-              .modes = inWindow},
+              .modes = inWindow, .setting = "pause_on_focus_loss", .settingNegates = true},
     OptionDoc{.id = OptionId::config, .group = G::option, .name = "--config", .valueName = "FILE",
               .help = "read the settings from FILE instead of ramp-rider.toml in $XDG_CONFIG_HOME "
                       "(default ~/.config)",
-              .more = "The settings file keeps the window's scale, full screen, square_pixels, integer_scale, mute, "
-                      "colours, scanlines, pause_on_focus_loss, page_url (for --share) and the [keys] and [buttons] "
-                      "that throttle up and down, pause, toggle full screen and sound, take screenshots, step a "
-                      "replay's speed, seek and take the game over; a "
-                      "bound list is the whole set for its action, and one key does one thing. The command line overrides "
-                      "it; --print-config shows the form."},
+              .more = "The settings file keeps {settings}, and the [keys] and [buttons] of {actions}; a bound list "
+                      "is the whole set for its action, and one key does one thing. The command line overrides it; "
+                      "--print-config shows the form."},
     OptionDoc{.id = OptionId::printConfig, .group = G::information, .name = "--print-config",
               .help = "write the settings in effect (the file's and the command line's) as a settings file and "
                       "leave"},
@@ -132,7 +134,8 @@ constexpr std::array kOptions{
                       "script is refused with its line, as --keys does."},
     OptionDoc{.id = OptionId::pageUrl, .group = G::option, .name = "--page-url", .valueName = "URL",
               .help = "with --share: the address of the page where it is served (page_url in the settings)",
-              .more = "An address ending in / gets index.html."},
+              .more = "An address ending in / gets index.html.", .setting = "page_url",
+              .unset = "--share prints index.html#run=...", .check = pageUrlProblem},
     OptionDoc{.id = OptionId::help, .group = G::information, .name = "--help", .shortName = "-h",
               .help = "show this help and leave"},
     OptionDoc{.id = OptionId::version, .group = G::information, .name = "--version",
@@ -222,13 +225,27 @@ std::string stopAtDefault() {
   return "default " + std::to_string(defaultStopAt()) + ", about " + std::to_string(minutes) + " minutes";
 }
 
+// A help text with its "{range}", "{settings}", "{actions}" and "{choices}" filled in from the tables.
+std::string expanded(std::string text, const OptionDoc& o) {
+  std::string actions;
+  for (const Action a : kActions) actions += (actions.empty() ? "" : ", ") + std::string(actionName(a));
+  const std::pair<std::string_view, std::string> fills[] = {
+      {"{range}", std::to_string(o.low) + " to " + std::to_string(o.high)},
+      {"{settings}", settingNamesText()},
+      {"{actions}", actions},
+      {"{choices}", choicesText(o.id)},
+  };
+  for (const auto& [field, fill] : fills)
+    if (const auto at = text.find(field); at != std::string::npos) text.replace(at, field.size(), fill);
+  return text;
+}
+
 // The help line of an option: where it applies, what it does, its default.
 std::string helpLine(const OptionDoc& o) {
   std::string text;
   if (o.group == G::option && o.modes != inEveryMode) text = modeNames(o.modes) + ": ";
   text += o.help;
-  if (const auto at = text.find("{range}"); at != std::string::npos)
-    text.replace(at, 7, std::to_string(o.low) + " to " + std::to_string(o.high));
+  text = expanded(text, o);
   if (o.id == OptionId::stopAt) text += " (" + stopAtDefault() + ")";
   if (o.id == OptionId::speed) text += " " + speedChoices();
   return text;
@@ -334,14 +351,37 @@ std::string pageUrlProblem(const std::string& url) {
   return {};
 }
 
-std::string rangeProblem(const OptionDoc& option, const std::string& what, const std::string& value) {
+std::string rangeProblem(const OptionDoc& option, const std::string& value) {
   const bool units = option.valueName == "UNITS";
   const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
   if (units && digits)  // a whole number, only too large
-    return what + ": '" + value + "' is above the limit of " + std::to_string(option.high) + " tone units";
-  if (units) return what + ": '" + value + "' is not a whole number of tone units";
-  return what + ": '" + value + "' is not a whole number from " + std::to_string(option.low) + " to " +
+    return "'" + value + "' is above the limit of " + std::to_string(option.high) + " tone units";
+  if (units) return "'" + value + "' is not a whole number of tone units";
+  return "'" + value + "' is not a whole number from " + std::to_string(option.low) + " to " +
          std::to_string(option.high);
+}
+
+std::string choicesText(OptionId id) {
+  const std::span<const std::string_view> values = optionValues(id);
+  std::string choices;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    choices += (i == 0 ? "" : i + 1 == values.size() ? " or " : ", ") + std::string(values[i]);
+  return choices;
+}
+
+std::string choiceProblem(OptionId id, const std::string& value) { return "'" + value + "' is not " + choicesText(id); }
+
+const OptionDoc* settingNamed(std::string_view name) {
+  for (const OptionDoc& o : kOptions)
+    if (!o.setting.empty() && o.setting == name) return &o;
+  return nullptr;
+}
+
+std::string settingNamesText() {
+  std::string text;
+  for (const OptionDoc& o : kOptions)
+    if (!o.setting.empty()) text += (text.empty() ? "" : ", ") + std::string(o.setting);
+  return text;
 }
 std::span<const OptionConflict> optionConflicts() { return kConflicts; }
 std::vector<KeyDoc> keyTable() {
@@ -381,7 +421,7 @@ std::span<const StatusDoc> statusTable() { return makeStatuses(); }
 
 std::span<const std::string_view> optionValues(OptionId id) {
   switch (id) {
-    case OptionId::colours: return kMonitorNames;
+    case OptionId::colours: return monitorNames();
     case OptionId::speed: return speedValueNames();
     default: return {};
   }
@@ -487,7 +527,7 @@ void writeManPage(std::ostream& out, std::string_view version) {
       << "\n.SH OPTIONS\n";
   for (const OptionDoc& o : kOptions) {
     out << ".TP\n" << roffLabel(o) << "\n" << roff(helpLine(o)) << ".";
-    if (!o.more.empty()) out << "\n" << roff(o.more);
+    if (!o.more.empty()) out << "\n" << roff(expanded(std::string(o.more), o));
     for (const OptionConflict& c : kConflicts) {
       if (c.a == o.id) out << "\nNot with " << bold(optionDoc(c.b).name) << ".";
       if (c.b == o.id) out << "\nNot with " << bold(optionDoc(c.a).name) << ".";

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "run/run_options.h"
+
 namespace rr {
 
 enum class OptionId {
@@ -46,11 +48,18 @@ struct OptionDoc {
   // A whole-number option's values, low to high (none when high < low); the
   // command line, the settings file and "{range}" in the help read them here.
   std::int64_t low = 0, high = -1;
+  // Its name in the settings file ("scale"), or empty when the file has none.
+  // `settingNegates`: the setting is the switch's opposite (pause_on_focus_loss).
+  std::string_view setting{};
+  bool settingNegates = false;
+  std::string_view unset{};  // what a setting left out means, for the settings' writer
+  RunOptions::Mode mode = RunOptions::Mode::automatic;  // a mode option: the mode it chooses
+  std::string (*check)(const std::string&) = nullptr;   // a text value: why it is refused, or ""
 };
 
 // "'V' is not a whole number from 1 to 16" and the like, for a value of a
-// whole-number option outside its range (`what` names where: "--scale").
-std::string rangeProblem(const OptionDoc& option, const std::string& what, const std::string& value);
+// whole-number option outside its range.
+std::string rangeProblem(const OptionDoc& option, const std::string& value);
 // Why `url` cannot be the page's address for --share's links (a space, a
 // control character or a '#' in it), or "".
 std::string pageUrlProblem(const std::string& url);
@@ -75,6 +84,14 @@ std::span<const OptionDoc> optionTable();
 // The values an option takes from a fixed list (--colours, --speed), as the
 // completion offers them; empty for the others.
 std::span<const std::string_view> optionValues(OptionId id);
+// "display, green, amber or white": the values in optionValues.
+std::string choicesText(OptionId id);
+// "'V' is not display, green, amber or white": a value not in optionValues.
+std::string choiceProblem(OptionId id, const std::string& value);
+// The option that is the setting `name` in the settings file, or nullptr.
+const OptionDoc* settingNamed(std::string_view name);
+// "scale, fullscreen, ..., pause_on_focus_loss": the settings, in the table's order.
+std::string settingNamesText();
 // Whether the option's value is a file's name ("FILE", "FILE.wav").
 bool takesFile(const OptionDoc& option);
 // The manual page's synopsis, one line a way to run, in a small grammar:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <stdexcept>
 
 #include "app/option_table.h"
 #include "run/speeds.h"
@@ -22,22 +23,11 @@ bool looksLikeOption(const std::string& value) {
   return value.size() > 1 && value[0] == '-' && !std::isdigit(static_cast<unsigned char>(value[1]));
 }
 
+// The mode's bit, from its row in the option table.
 unsigned modeBit(RunOptions::Mode mode) {
-  switch (mode) {
-    case RunOptions::Mode::window: return inWindow;
-    case RunOptions::Mode::terminal: return inTerminal;
-    case RunOptions::Mode::headless: return inHeadless;
-    case RunOptions::Mode::automatic: break;
-  }
-  return inRealtime;  // a window, else the terminal
-}
-
-RunOptions::Mode modeOf(OptionId id) {
-  switch (id) {
-    case OptionId::window: return RunOptions::Mode::window;
-    case OptionId::terminal: return RunOptions::Mode::terminal;
-    default: return RunOptions::Mode::headless;
-  }
+  for (const OptionDoc& o : optionTable())
+    if (o.group == OptionGroup::mode && o.mode == mode) return o.modes;
+  return inRealtime;  // automatic: a window, else the terminal
 }
 
 // "--headless", "--window or --terminal": the mode options that make `modes`.
@@ -58,8 +48,23 @@ std::string store(OptionId id, const std::string& value, RunOptions& o) {
   std::int64_t number = 0;
   if (doc.high >= doc.low) {
     const auto read = wholeNumberIn(doc, value);
-    if (!read) return rangeProblem(doc, std::string(doc.name), value);
+    if (!read) return std::string(doc.name) + ": " + rangeProblem(doc, value);
     number = *read;
+  }
+  if (!doc.setting.empty()) {
+    const SettingPlace place = settingPlace(id, o);
+    if (bool* const* flag = std::get_if<bool*>(&place)) **flag = !doc.settingNegates;
+    if (int* const* whole = std::get_if<int*>(&place)) **whole = static_cast<int>(number);
+    if (Monitor* const* monitor = std::get_if<Monitor*>(&place)) {
+      if (const auto named = monitorNamed(value)) **monitor = *named;
+      else return std::string(doc.name) + ": " + choiceProblem(id, value);
+    }
+    if (std::string* const* text = std::get_if<std::string*>(&place)) {
+      if (const std::string problem = doc.check ? doc.check(value) : ""; !problem.empty())
+        return std::string(doc.name) + ": " + problem;
+      **text = value;
+    }
+    return {};
   }
   switch (id) {
     case OptionId::keys: o.reads.keysPath = value; break;
@@ -67,28 +72,13 @@ std::string store(OptionId id, const std::string& value, RunOptions& o) {
     case OptionId::screenshot: o.writes.screenshotPath = value; break;
     case OptionId::record: o.writes.recordPath = value; break;
     case OptionId::replay: o.reads.replayPath = value; break;
-    case OptionId::pageUrl:
-      if (std::string problem = pageUrlProblem(value); !problem.empty()) return "--page-url: " + problem;
-      o.pageUrl = value;
-      break;
     case OptionId::stopAt: o.reads.stopAt = number; break;
-    case OptionId::scale: o.show.scale = static_cast<int>(number); break;
     case OptionId::video: o.writes.exportTo.videoPath = value; break;
     case OptionId::audio: o.writes.exportTo.audioPath = value; break;
     case OptionId::videoScale: o.writes.exportTo.videoScale = static_cast<int>(number); break;
     case OptionId::videoFps: o.writes.exportTo.videoFps = static_cast<int>(number); break;
     case OptionId::videoFrom: o.writes.exportTo.from = number; break;
     case OptionId::demo: o.reads.demo = true; break;
-    case OptionId::mute: o.show.mute = true; break;
-    case OptionId::fullscreen: o.show.fullscreen = true; break;
-    case OptionId::squarePixels: o.show.squarePixels = true; break;
-    case OptionId::integerScale: o.show.integerScale = true; break;
-    case OptionId::scanlines: o.show.scanlines = true; break;
-    case OptionId::noPauseOnFocusLoss: o.input.pauseOnFocusLoss = false; break;
-    case OptionId::colours:
-      if (const auto monitor = monitorNamed(value)) o.show.colours = *monitor;
-      else return "--colours: '" + value + "' is not display, green, amber or white";
-      break;
     case OptionId::speed:
       if (const auto speed = speedNamed(value)) o.reads.speed = *speed;
       else return "--speed: '" + value + "' is not " + speedChoices();
@@ -127,6 +117,21 @@ std::string checkCombination(const std::vector<OptionId>& given, const RunOption
 
 }  // namespace
 
+SettingPlace settingPlace(OptionId id, RunOptions& o) {
+  switch (id) {
+    case OptionId::scale: return &o.show.scale;
+    case OptionId::colours: return &o.show.colours;
+    case OptionId::mute: return &o.show.mute;
+    case OptionId::fullscreen: return &o.show.fullscreen;
+    case OptionId::squarePixels: return &o.show.squarePixels;
+    case OptionId::integerScale: return &o.show.integerScale;
+    case OptionId::scanlines: return &o.show.scanlines;
+    case OptionId::noPauseOnFocusLoss: return &o.input.pauseOnFocusLoss;
+    case OptionId::pageUrl: return &o.pageUrl;
+    default: throw std::logic_error("an option with a setting but no place for it");
+  }
+}
+
 CommandLine parseCommandLine(const std::vector<std::string>& args, const RunOptions& base) {
   CommandLine cl;
   cl.host = base;
@@ -154,7 +159,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const RunOpti
     given.push_back(doc->id);
     if (doc->group == OptionGroup::mode) {
       if (cl.host.mode != RunOptions::Mode::automatic) cl.error = name + ": only one mode may be given";
-      cl.host.mode = modeOf(doc->id);
+      cl.host.mode = doc->mode;
       continue;
     }
     if (doc->id == OptionId::help) cl.help = true;

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include "app/option_table.h"
+#include "app/options.h"
 #include "sys/files.h"
 
 #include <algorithm>
@@ -49,19 +50,10 @@ class Reader {
     for (auto&& [key, node] : top) {
       const std::string name(key.str());
       line_ = key.source().begin.line;
-      if (name == "scale") readScale(node);
-      else if (name == "fullscreen") readFlag(node, name, into_.show.fullscreen);
-      else if (name == "square_pixels") readFlag(node, name, into_.show.squarePixels);
-      else if (name == "integer_scale") readFlag(node, name, into_.show.integerScale);
-      else if (name == "mute") readFlag(node, name, into_.show.mute);
-      else if (name == "scanlines") readFlag(node, name, into_.show.scanlines);
-      else if (name == "pause_on_focus_loss") readFlag(node, name, into_.input.pauseOnFocusLoss);
-      else if (name == "colours") readColours(node);
-      else if (name == "page_url") readPageUrl(node);
-      else if (name == "keys") readBindings(node, name, false);
+      if (name == "keys") readBindings(node, name, false);
       else if (name == "buttons") readBindings(node, name, true);
-      else fail(name, "not a setting (settings are scale, fullscreen, square_pixels, integer_scale, mute, "
-                      "colours, scanlines, pause_on_focus_loss, page_url, [keys] and [buttons])");
+      else if (const OptionDoc* doc = settingNamed(name)) readSetting(node, *doc);
+      else fail(name, "not a setting (settings are " + settingNamesText() + ", [keys] and [buttons])");
       if (problem_) return;
     }
   }
@@ -78,31 +70,28 @@ class Reader {
     return false;
   }
 
-  void readFlag(const toml::node& node, const std::string& key, bool& out) {
-    if (expect(node, toml::node_type::boolean, key)) out = node.as_boolean()->get();
-  }
-
-  void readScale(const toml::node& node) {
-    if (!expect(node, toml::node_type::integer, "scale")) return;
-    const std::int64_t scale = node.as_integer()->get();
-    const OptionDoc& range = optionDoc(OptionId::scale);
-    if (scale < range.low || scale > range.high)
-      fail("scale", std::to_string(scale) + " is not from " + std::to_string(range.low) + " to " + std::to_string(range.high));
-    else into_.show.scale = static_cast<int>(scale);
-  }
-
-  void readColours(const toml::node& node) {
-    if (!expect(node, toml::node_type::string, "colours")) return;
-    const std::string& name = node.as_string()->get();
-    if (const auto monitor = monitorNamed(name)) into_.show.colours = *monitor;
-    else fail("colours", "'" + name + "' is not display, green, amber or white");
-  }
-
-  void readPageUrl(const toml::node& node) {
-    if (!expect(node, toml::node_type::string, "page_url")) return;
-    const std::string& url = node.as_string()->get();
-    if (std::string problem = pageUrlProblem(url); !problem.empty()) fail("page_url", problem);
-    else into_.pageUrl = url;
+  // A setting of the option table, read into its place in the options.
+  void readSetting(const toml::node& node, const OptionDoc& doc) {
+    const std::string name(doc.setting);
+    const SettingPlace place = settingPlace(doc.id, into_);
+    if (bool* const* flag = std::get_if<bool*>(&place)) {
+      if (expect(node, toml::node_type::boolean, name)) **flag = node.as_boolean()->get();
+    } else if (int* const* whole = std::get_if<int*>(&place)) {
+      if (!expect(node, toml::node_type::integer, name)) return;
+      const std::string value = std::to_string(node.as_integer()->get());
+      if (const auto number = wholeNumberIn(doc, value)) **whole = static_cast<int>(*number);
+      else fail(name, rangeProblem(doc, value));
+    } else if (Monitor* const* monitor = std::get_if<Monitor*>(&place)) {
+      if (!expect(node, toml::node_type::string, name)) return;
+      const std::string& value = node.as_string()->get();
+      if (const auto named = monitorNamed(value)) **monitor = *named;
+      else fail(name, choiceProblem(doc.id, value));
+    } else if (std::string* const* text = std::get_if<std::string*>(&place)) {
+      if (!expect(node, toml::node_type::string, name)) return;
+      const std::string& value = node.as_string()->get();
+      if (const std::string problem = doc.check ? doc.check(value) : ""; !problem.empty()) fail(name, problem);
+      else **text = value;
+    }
   }
 
   void readBindings(const toml::node& node, const std::string& tableName, bool buttons) {
@@ -229,6 +218,9 @@ std::string syntaxProblem(std::string_view text, std::size_t number) {
   }
   if (!isNumber(value) && value != "true" && value != "false" && value.front() != '"' && value.front() != '[')
     return key + ": the value is not text in quotes, true or false, a number or a list";
+  // A number too large for the parser, for a setting with a range: the range.
+  if (const OptionDoc* doc = table.empty() ? settingNamed(key) : nullptr; doc && doc->high >= doc->low)
+    return key + ": " + rangeProblem(*doc, std::string(value));
   return key + ": cannot be read here (a line reads name = value, text in quotes)";
 }
 
@@ -317,6 +309,8 @@ std::size_t lineOutsideAscii(std::string_view text) {
 }  // namespace
 
 std::string readSettings(std::string_view text, const std::string& source, RunOptions& into) {
+  // Editors on Windows start a UTF-8 file with a byte-order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   if (const std::size_t line = lineOutsideAscii(text))
     return located(source, line, "a character outside ASCII (only a comment may hold one)");
   toml::table top;
@@ -356,22 +350,27 @@ std::string readSettingsFile(const std::filesystem::path& path, bool mustExist, 
   return readSettings(text, name, into);
 }
 
-std::string writeSettings(const RunOptions& o) {
-  auto flag = [](bool b) { return b ? "true" : "false"; };
+std::string writeSettings(const RunOptions& options) {
+  RunOptions o = options;  // settingPlace hands out places to write, and the writer only reads them
   std::ostringstream out;
   out << "# ramp-rider settings (the command line overrides them)\n";
-  if (o.show.scale > 0) out << "scale = " << o.show.scale << '\n';
-  else out << "# scale = 3   # unset: the largest that fits the display\n";
-  out << "fullscreen = " << flag(o.show.fullscreen) << '\n'
-      << "square_pixels = " << flag(o.show.squarePixels) << '\n'
-      << "integer_scale = " << flag(o.show.integerScale) << '\n'
-      << "mute = " << flag(o.show.mute) << '\n'
-      << "colours = \"" << monitorName(o.show.colours) << "\"   # display, green, amber or white\n"
-      << "scanlines = " << flag(o.show.scanlines) << '\n'
-      << "pause_on_focus_loss = " << flag(o.input.pauseOnFocusLoss) << '\n';
-  // A page address has no quote, backslash or space (pageUrlProblem).
-  if (!o.pageUrl.empty()) out << "page_url = \"" << o.pageUrl << "\"\n";
-  else out << "# page_url = \"https://example.org/ramp-rider/\"   # unset: --share prints index.html#run=...\n";
+  for (const OptionDoc& doc : optionTable()) {
+    if (doc.setting.empty()) continue;
+    const SettingPlace place = settingPlace(doc.id, o);
+    if (bool* const* flag = std::get_if<bool*>(&place)) out << doc.setting << " = " << (**flag ? "true" : "false") << '\n';
+    if (int* const* whole = std::get_if<int*>(&place)) {
+      if (**whole >= doc.low && **whole <= doc.high) out << doc.setting << " = " << **whole << '\n';
+      else out << "# " << doc.setting << " = N   # N from " << doc.low << " to " << doc.high << "; unset: " << doc.unset << '\n';
+    }
+    if (Monitor* const* monitor = std::get_if<Monitor*>(&place)) {
+      out << doc.setting << " = \"" << monitorName(**monitor) << "\"   # " << choicesText(doc.id) << '\n';
+    }
+    // A text setting's check keeps quotes and backslashes out of it (pageUrlProblem).
+    if (std::string* const* text = std::get_if<std::string*>(&place)) {
+      if (!(*text)->empty()) out << doc.setting << " = \"" << **text << "\"\n";
+      else out << "# " << doc.setting << " = \"" << doc.valueName << "\"   # unset: " << doc.unset << '\n';
+    }
+  }
   out << "\n[keys]   # the break key stays Ctrl+C / Ctrl+Break\n";
   for (const Action a : kActions) out << actionName(a) << " = " << quotedList(o.input.bindings.keysFor(a)) << '\n';
   out << "\n[buttons]   # the break stays Guide, or Back and Start together\n";

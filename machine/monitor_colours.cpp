@@ -17,23 +17,43 @@ constexpr Palette monochrome(Rgb phosphor) {
   return {lit(phosphor, kShade[0]), lit(phosphor, kShade[1]), lit(phosphor, kShade[2]), lit(phosphor, kShade[3])};
 }
 
-constexpr std::array<Palette, 4> kPalettes{
-    kPalette,
-    monochrome({0x33, 0xFF, 0x33}),  // green phosphor
-    monochrome({0xFF, 0xB0, 0x00}),  // amber phosphor
-    monochrome({0xF0, 0xF0, 0xFF}),  // the paper white of a white monitor
+struct MonitorRow {
+  Monitor monitor;
+  std::string_view name;
+  Palette palette;
 };
+
+// One row a monitor, in the enum's order.
+constexpr std::array kMonitors{
+    MonitorRow{Monitor::display, "display", kPalette},
+    MonitorRow{Monitor::green, "green", monochrome({0x33, 0xFF, 0x33})},  // green phosphor
+    MonitorRow{Monitor::amber, "amber", monochrome({0xFF, 0xB0, 0x00})},  // amber phosphor
+    MonitorRow{Monitor::white, "white", monochrome({0xF0, 0xF0, 0xFF})},  // the paper white of a white monitor
+};
+static_assert([] {
+  for (std::size_t i = 0; i < kMonitors.size(); ++i)
+    if (static_cast<std::size_t>(kMonitors[i].monitor) != i) return false;
+  return true;
+}(), "kMonitors holds every monitor once, in the enum's order");
+
+constexpr auto kNames = [] {
+  std::array<std::string_view, kMonitors.size()> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = kMonitors[i].name;
+  return names;
+}();
 
 }  // namespace
 
-std::string_view monitorName(Monitor monitor) { return kMonitorNames[static_cast<std::size_t>(monitor)]; }
+std::span<const std::string_view> monitorNames() { return kNames; }
+
+std::string_view monitorName(Monitor monitor) { return kMonitors[static_cast<std::size_t>(monitor)].name; }
 
 std::optional<Monitor> monitorNamed(std::string_view name) {
-  for (std::size_t i = 0; i < kMonitorNames.size(); ++i)
-    if (kMonitorNames[i] == name) return static_cast<Monitor>(i);
+  for (const MonitorRow& row : kMonitors)
+    if (row.name == name) return row.monitor;
   return std::nullopt;
 }
 
-const Palette& paletteOf(Monitor monitor) { return kPalettes[static_cast<std::size_t>(monitor)]; }
+const Palette& paletteOf(Monitor monitor) { return kMonitors[static_cast<std::size_t>(monitor)].palette; }
 
 }  // namespace rr

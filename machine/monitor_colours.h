@@ -5,6 +5,7 @@
 // uses these; the raster, the trace and screenshots keep the game's colours.
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "machine/screen.h"
@@ -13,10 +14,12 @@ namespace rr {
 
 using Palette = std::array<Rgb, 4>;
 
+// Adding a monitor is its name here and its row in monitor_colours.cpp; the
+// command line, the settings, the core's option and the documents read them.
 enum class Monitor { display, green, amber, white };
 
-// The monitors by name, in the order they are offered.
-inline constexpr std::array<std::string_view, 4> kMonitorNames{"display", "green", "amber", "white"};
+// The monitors by name, in the enum's order, the order they are offered.
+std::span<const std::string_view> monitorNames();
 
 std::string_view monitorName(Monitor monitor);
 std::optional<Monitor> monitorNamed(std::string_view name);

@@ -45,7 +45,8 @@ std::string NamedOutput::commit() {
   if (committed_ || !error_.empty()) return error_;
   committed_ = true;
   int error = 0;
-  const int fd = sys::openFile(temporary_, O_RDONLY);
+  // Open for writing: Windows flushes a file to disk only through a handle that may write.
+  const int fd = sys::openFile(temporary_, O_RDWR);
   if (fd < 0) {
     error = errno;
   } else if (!finalTarget_.empty()) {

@@ -47,11 +47,6 @@ void AudioFeed::stop() {
   delay_ = 0;
 }
 
-double AudioFeed::lead() const {
-  std::lock_guard lock(mutex_);
-  return lead_;
-}
-
 void AudioFeed::fill(std::span<float> out) {
   std::lock_guard lock(mutex_);
   const std::int64_t due = this->due();

@@ -45,9 +45,6 @@ class AudioFeed {
   // until a stream fills again, from where the mapping then stands.
   void stop();
 
-  // The rendering's lead on the clock as last estimated, in samples.
-  double lead() const;
-
  private:
   // Game time `units` as the device's sample.
   std::int64_t deviceSample(double units);

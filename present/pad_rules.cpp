@@ -14,6 +14,18 @@ PadAction PadRules::down(int pad, const std::string& button) {
   return {};
 }
 
+std::optional<Handled> PadRules::press(int pad, const std::string& button, Controls& controls) {
+  setWatching(controls.scripted());  // a take-over ends the watching
+  const PadAction action = down(pad, button);
+  switch (action.kind) {
+    case PadAction::Kind::none: break;
+    case PadAction::Kind::breakKey: return controls.key({"", Key::breakKey()});
+    case PadAction::Kind::key: return controls.key({"", action.key});
+    case PadAction::Kind::command: return controls.act(action.command);
+  }
+  return std::nullopt;
+}
+
 void PadRules::up(int pad, const std::string& button) { held_.erase({pad, button}); }
 
 void PadRules::removed(int pad) {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "machine/key.h"
+#include "run/controls.h"
 #include "run/input_bindings.h"
 
 namespace rr {
@@ -32,6 +33,10 @@ class PadRules {
   void setWatching(bool watching) { watching_ = watching; }
   // Button `button` of pad `pad` went down / up.
   PadAction down(int pad, const std::string& button);
+  // The same going down, handed to the player's controls as its key or action;
+  // nothing when the button does nothing. Every host with a pad and controls
+  // calls this.
+  std::optional<Handled> press(int pad, const std::string& button, Controls& controls);
   void up(int pad, const std::string& button);
   // The pad was unplugged: its buttons are up.
   void removed(int pad);

@@ -85,8 +85,8 @@ Handled Controls::act(Action action) {
     case Action::takeOver: return scripted_ ? takeOver() : did();
     default: break;
   }
-  if (paused()) return did();
-  return give(Key::character(action == Action::throttleUp ? '6' : '4'));
+  if (paused() || !actionRow(action).gameKey) return did();
+  return give(Key::character(static_cast<unsigned char>(actionRow(action).gameKey)));
 }
 
 Handled Controls::give(const Key& key) {

@@ -39,11 +39,23 @@
 //   `repeat` key repeats while held, its `hostAction` (full screen, a
 //   screenshot) is the host's to do, its `said` line is for the player.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "media/observer.h"
 
 namespace rr {
+
+// Why a build has no `mode` mode (hosts/*/host_null.cpp): the node build runs
+// headless only; another build lacked what the host needs (`lacking`).
+inline std::string missingModeReason(std::string_view mode, std::string_view lacking) {
+#ifdef __EMSCRIPTEN__
+  (void)mode, (void)lacking;
+  return "this is the node build, which has only the headless mode";
+#else
+  return "this build has no " + std::string(mode) + " mode" + (lacking.empty() ? "" : " (" + std::string(lacking) + ")");
+#endif
+}
 
 // How a real-time game waits. A threaded host sleeps on a condition variable
 // (ThreadPacer); a browser page yields to its event loop instead.

@@ -33,13 +33,14 @@ struct ActionRow {
   ActsWhen when;
   std::string_view help;                    // what it does, for --help, the manual page and the README
   std::string_view pageButton{};            // its button on the page, or "" for none
+  char gameKey = 0;                         // the key it gives the game (the throttle's), or 0
 };
 
 inline constexpr std::array kActionTable{
     ActionRow{Action::throttleUp, "throttle_up", {"6"}, {"dpright", "rightshoulder"}, ActsWhen::playing,
-              "throttle up one notch (top row or keypad)"},
+              "throttle up one notch (top row or keypad)", "", '6'},
     ActionRow{Action::throttleDown, "throttle_down", {"4"}, {"dpleft", "leftshoulder"}, ActsWhen::playing,
-              "throttle down one notch"},
+              "throttle down one notch", "", '4'},
     ActionRow{Action::pause, "pause", {"p", "pause"}, {"y"}, ActsWhen::both,
               "pause and go on (window, terminal, page): the game's clock stands still and the sound stops",
               "Pause"},

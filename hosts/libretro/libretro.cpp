@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -38,6 +39,8 @@ struct Core {
   CoreRun::Start start;
   std::uint32_t scriptHash = 0;
   PadState pad;
+  // The core has no settings file: its pad follows the buttons as they ship.
+  PadRules padRules{defaultBindings()};
   bool canDupe = false;
   bool bitmasks = false;  // all the pad's buttons in one question a frame
   bool shutDown = false;
@@ -59,9 +62,16 @@ struct Core {
 
 Core core;
 
+// One log line a line of `text`, each with the program's name once: the
+// session's own messages come with it already.
 void say(retro_log_level level, const std::string& text) {
-  if (core.log) core.log(level, "ramp-rider: %s\n", text.c_str());
-  else std::fprintf(stderr, "ramp-rider: %s\n", text.c_str());
+  constexpr std::string_view kName = "ramp-rider: ";
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(kName)) line.erase(0, kName.size());
+    if (core.log) core.log(level, "ramp-rider: %s\n", line.c_str());
+    else std::fprintf(stderr, "ramp-rider: %s\n", line.c_str());
+  }
 }
 
 // The frontend is C: no exception may leave the core. One that would is said
@@ -104,6 +114,7 @@ void keyboardEvent(bool down, unsigned keycode, std::uint32_t character, std::ui
 bool startRun() {
   core.run.reset();
   core.pad = {};
+  core.padRules.removed(0);
   core.shownGeneration = 0;
   core.shutDown = false;
   std::string error;
@@ -176,8 +187,14 @@ RETRO_API void retro_set_environment(retro_environment_t environment) {
   core.environment = environment;
   bool noGame = true;
   environment(RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME, &noGame);
+  static const std::string monitors = [] {
+    std::string text = "Monitor colours; ";
+    for (const std::string_view name : rr::monitorNames()) text += std::string(name) + "|";
+    text.pop_back();
+    return text;
+  }();
   static const retro_variable variables[] = {
-      {rr::kMonitorOption, "Monitor colours; display|green|amber|white"},
+      {rr::kMonitorOption, monitors.c_str()},
       {rr::kDemoOption, "Start in the demo; disabled|enabled"},
       {nullptr, nullptr},
   };
@@ -277,7 +294,7 @@ static void runFrame() {
     std::lock_guard lock(core.typedMutex);
     keys.swap(core.typed);
   }
-  for (const rr::Key& key : rr::padKeys(core.pad, rr::padButtons(), core.run->frames())) keys.push_back(key);
+  for (const rr::Key& key : rr::padKeys(core.pad, rr::padButtons(), core.run->frames(), core.padRules)) keys.push_back(key);
   for (const rr::Key& key : keys) core.run->press(key);
   core.run->runFrame();
   rr::sendPicture();
@@ -328,6 +345,7 @@ static bool unserialize(const void* data, size_t size) {
     core.run->replay(state.keys, state.frames);
   }
   core.pad = state.pad;
+  rr::holdAsIn(core.pad, core.padRules);
   core.shownGeneration = 0;
   core.shutDown = false;
   return true;

@@ -353,6 +353,8 @@ void TerminalHost::dispatch(const std::vector<Key>& events) {
 
 }  // namespace
 
+std::string terminalMissing() { return {}; }
+
 int runTerminal(const RunOptions& options, const GameFunction& game) {
   if (!terminal::interactive()) {
     std::cerr << "ramp-rider: the terminal mode needs a terminal on standard input and standard output "

@@ -104,17 +104,12 @@ EMSCRIPTEN_KEEPALIVE double rr_web_repeat(double now) {
 // down or up; the pad was unplugged.
 EMSCRIPTEN_KEEPALIVE int rr_web_pad_down(int pad, const char* button, double now) {
   rr::Controls* c = rr::controls();
-  if (c) rr::padRules().setWatching(c->scripted());
-  const rr::PadAction action = rr::padRules().down(pad, button);
-  if (!c) return 0;
-  const int id = rr::padId(pad, button);
-  switch (action.kind) {
-    case rr::PadAction::Kind::none: return 0;
-    case rr::PadAction::Kind::breakKey: return rr::flagsOf(c->key({"", rr::Key::breakKey()}), -1, now);
-    case rr::PadAction::Kind::key: return rr::flagsOf(c->key({"", action.key}), id, now);
-    case rr::PadAction::Kind::command: return rr::flagsOf(c->act(action.command), id, now);
+  if (!c) {
+    rr::padRules().down(pad, button);  // held all the same, for Back with Start
+    return 0;
   }
-  return 0;
+  const auto handled = rr::padRules().press(pad, button, *c);
+  return handled ? rr::flagsOf(*handled, rr::padId(pad, button), now) : 0;
 }
 EMSCRIPTEN_KEEPALIVE void rr_web_pad_up(int pad, const char* button) {
   rr::padRules().up(pad, button);

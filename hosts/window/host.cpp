@@ -49,8 +49,6 @@ constexpr int kPushedWaitMs = 2;
 // such a loss costs.
 constexpr int kSdlWaitMs = 250;
 
-// Three break presses within this time leave the program at once.
-constexpr Uint64 kBreakBurstMs = 1000;
 // How long a notice (a screenshot saved, the sound off) stays over the picture.
 
 // SDL's video start-up: the libraries it tries write their own complaints to
@@ -334,16 +332,9 @@ void WindowHost::handleKeyDown(const SDL_KeyboardEvent& key) {
 void WindowHost::handlePadButton(const SDL_ControllerButtonEvent& button) {
   const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button.button));
   if (!name) return;
-  padRules_.setWatching(session_->controls().scripted());
-  const PadAction action = padRules_.down(button.which, name);
-  const int id = padRepeatId(button.which, button.button);
   repeat_.stop();
-  switch (action.kind) {
-    case PadAction::Kind::none: break;
-    case PadAction::Kind::breakKey: follow(session_->controls().key({"", Key::breakKey()}), id); break;
-    case PadAction::Kind::key: follow(session_->controls().key({"", action.key}), id); break;
-    case PadAction::Kind::command: follow(session_->controls().act(action.command), id); break;
-  }
+  if (const auto handled = padRules_.press(button.which, name, session_->controls()))
+    follow(*handled, padRepeatId(button.which, button.button));
 }
 
 void WindowHost::handleText(const char* text) {
@@ -406,6 +397,8 @@ void WindowHost::notify(const std::string& text) {
 }
 
 }  // namespace
+
+std::string windowMissing() { return {}; }
 
 bool displayAvailable() {
   if (!displayNamed() || !waylandStartProblem().empty()) return false;

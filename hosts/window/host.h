@@ -10,6 +10,9 @@
 
 namespace rr {
 
+// Why this build has no window mode, or "" when it has one (host_null.cpp).
+std::string windowMissing();
+
 // Whether SDL can open a video display here (a window system to talk to).
 bool displayAvailable();
 

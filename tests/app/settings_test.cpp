@@ -1,4 +1,5 @@
 #include "app/settings.h"
+#include "app/option_table.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +56,13 @@ TEST(SettingsFile, BadFilesNameTheLineTheKeyAndTheReasonAndChangeNothing) {
   } cases[] = {
       {"bogus = 1\n", "rr.toml:1: bogus: not a setting"},
       {"\n\nscale = \"big\"\n", "rr.toml:3: scale: is text, should be a whole number"},
-      {"scale = 0\n", "rr.toml:1: scale: 0 is not from 1 to 16"},
-      {"scale = 17\n", "rr.toml:1: scale: 17 is not from 1 to 16"},
+      {"scale = 0\n", "rr.toml:1: scale: '0' is not a whole number from 1 to 16"},
+      {"scale = 17\n", "rr.toml:1: scale: '17' is not a whole number from 1 to 16"},
+      // Too large for the parser: still the range, not the parser's trouble.
+      {"scale = 99999999999999999999999\n", "rr.toml:1: scale: '99999999999999999999999' is not a whole number from 1 to 16"},
+      {"scale = -99999999999999999999999\n", "rr.toml:1: scale: '-99999999999999999999999' is not a whole number from 1 to 16"},
+      // A byte-order mark is taken at the start of the file only.
+      {"scale = 2\n\xEF\xBB\xBFmute = true\n", "rr.toml:2: a character outside ASCII (only a comment may hold one)"},
       {"scale = 2.5\n", "rr.toml:1: scale: is a number, should be a whole number"},
       {"fullscreen = 1\n", "rr.toml:1: fullscreen: is a whole number, should be true or false"},
       {"mute = true\ncolours = \"purple\"\n", "rr.toml:2: colours: 'purple' is not display, green, amber or white"},
@@ -105,6 +111,26 @@ TEST(SettingsFile, BadFilesNameTheLineTheKeyAndTheReasonAndChangeNothing) {
     EXPECT_EQ(error.find("TOML"), std::string::npos) << error;  // our words, not the parser's
     EXPECT_EQ(writeSettings(read), before) << c.text;
   }
+}
+
+// The settings are the option table's: each is named when a name is not
+// one, and a file an editor on Windows wrote, with a byte-order mark, is read.
+TEST(SettingsFile, TheSettingsAreTheOptionTables) {
+  RunOptions read;
+  const std::string error = readSettings("bogus = 1\n", "rr.toml", read);
+  for (const OptionDoc& doc : optionTable())
+    if (!doc.setting.empty()) {
+      EXPECT_NE(error.find(std::string(doc.setting) + ","), std::string::npos) << error;
+    }
+  EXPECT_EQ(readSettings("\xEF\xBB\xBFscale = 3\nmute = true\n", "rr.toml", read), "");
+  EXPECT_EQ(read.show.scale, 3);
+  EXPECT_TRUE(read.show.mute);
+  // --print-config writes every setting, the one left unset as a comment.
+  const std::string written = writeSettings(RunOptions{});
+  for (const OptionDoc& doc : optionTable())
+    if (!doc.setting.empty()) {
+      EXPECT_NE(written.find(std::string(doc.setting) + " = "), std::string::npos) << doc.setting;
+    }
 }
 
 // A settings file past its limit is refused before it is read whole: a

@@ -46,6 +46,7 @@ esac
 sleep 20
 take_over
 sleep 0.5
+[ "$host" = terminal ] && tm capture-pane -p -t rr >"$work/pane"
 sleep 11.5
 # Twenty notches (fifteen wait, five more a moment later).
 for _ in $(seq 15); do press 6; done
@@ -86,6 +87,8 @@ cmp -s "$work/live.calls" "$work/replay.calls" || {
   | cmp -s - <(head -n -1 "$work/live.calls") && fail "the game went on as the replay: the player's keys did nothing"
 if [ "$host" = window ]; then
   grep -q "^ramp-rider: taken over: your keys play$" "$work/stderr" || fail "the window did not say it was taken over"
+else
+  grep -q "taken over: your keys play" "$work/pane" || fail "the pane did not say it was taken over"
 fi
 [ -n "${KEEP_TO:-}" ] && cp -r "$work" "$KEEP_TO"
 [ "$failures" -eq 0 ] && echo "take over ($host): same $(wc -l <"$work/live.calls") calls as headless"

@@ -10,7 +10,7 @@ namespace {
 double luminance(const Rgb& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
 
 TEST(MonitorColours, NamesReadBackAndUnknownNamesAreRefused) {
-  for (const std::string_view name : kMonitorNames) {
+  for (const std::string_view name : monitorNames()) {
     const auto monitor = monitorNamed(name);
     ASSERT_TRUE(monitor) << name;
     EXPECT_EQ(monitorName(*monitor), name);

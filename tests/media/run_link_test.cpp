@@ -10,20 +10,13 @@
 #include "game/steps.h"
 #include "media/key_script_file.h"
 #include "media/run_link.h"
+#include "tests/scenario_scripts.h"
 #include "tests/test_support.h"
 
 namespace rr {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<fs::path> scenarioScripts() {
-  std::vector<fs::path> paths;
-  for (const auto& entry : fs::directory_iterator(RR_SCENARIO_DIR))
-    if (entry.path().extension() == ".keys") paths.push_back(entry.path());
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
 
 KeyScript load(const fs::path& path) {
   KeyScript script;
@@ -44,7 +37,7 @@ std::string refusal(std::string_view code) {
 }
 
 TEST(RunLink, EveryScenarioComesBackAsTheSameGame) {
-  const std::vector<fs::path> scripts = scenarioScripts();
+  const std::vector<fs::path> scripts = test::scenarioScripts();
   ASSERT_GE(scripts.size(), 10u);
   for (const fs::path& path : scripts) {
     SCOPED_TRACE(path.filename().string());

@@ -11,6 +11,7 @@
 
 #include "game/steps.h"
 #include "media/key_script_file.h"
+#include "tests/scenario_scripts.h"
 #include "tests/test_support.h"
 
 namespace rr {
@@ -20,9 +21,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> scenarioNames() {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(RR_SCENARIO_DIR))
-    if (entry.path().extension() == ".keys") names.push_back(entry.path().stem().string());
-  std::sort(names.begin(), names.end());
+  for (const fs::path& path : test::scenarioScripts()) names.push_back(path.stem().string());
   return names;
 }
 

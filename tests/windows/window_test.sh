@@ -2,7 +2,8 @@
 # The Windows build's window under wine on Xvfb: it shows the title screen
 # pixel for pixel as the Linux build draws it, a game played there with real
 # keystrokes is recorded and replays on Linux with the same calls, and the
-# demo plays. Ctrl+C from the console (SIGINT to wine) ends a run in order.
+# demo plays, and its screenshot key saves under %APPDATA%\ramp-rider. Ctrl+C
+# from the console (SIGINT to wine) ends a run in order.
 # Usage: window_test.sh ZIP LINUX_GAME WINE_PREFIX
 set -u
 zip=$1 linux=$2 prefix=$3
@@ -59,10 +60,17 @@ cmp -s "$work/window.calls" "$work/replay.calls" || {
 }
 
 # The demo passes both title screens by itself and opens the throttle.
+shots=$(echo "$prefix"/drive_c/users/*/AppData/Roaming)/ramp-rider
+rm -f "$shots"/ramp-rider-*.png
 wine "$game" --window --demo --mute --trace "$work/demo.trace" 2>"$work/stderr" &
 pid=$!
-[ -n "$(find_window $pid)" ] || fail "no demo window"
-sleep 7
+window=$(find_window $pid)
+[ -n "$window" ] || fail "no demo window"
+xdotool mousemove --window "$window" 320 200
+sleep 6
+xdotool key F12
+sleep 1
+[ -s "$shots/ramp-rider-001.png" ] || fail "F12 saved no screenshot in $shots: $(grep -v ALSA "$work/stderr")"
 kill -INT $pid
 wait $pid
 [ "$(grep -c ' poll 32$' "$work/demo.trace")" -eq 2 ] || fail "the demo did not pass both title screens"

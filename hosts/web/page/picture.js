@@ -87,6 +87,6 @@
     if (document.fullscreenElement) document.exitFullscreen();
     else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen();
   };
-  page.button('png', page.savePicture);
-  page.button('full', page.fullScreen);
+  page.button('screenshot', page.savePicture);
+  page.button('fullscreen', page.fullScreen);
 })(Module.rrPage);

@@ -46,6 +46,16 @@ TEST_F(CoreTest, DeclaresThePictureTimeSoundAndPad) {
   EXPECT_EQ(core.width, 320u);
 }
 
+// A refused key script is logged with the program's name once a line.
+TEST_F(CoreTest, ARefusedScriptIsLoggedWithOnePrefix) {
+  const std::string bad = ::testing::TempDir() + "bad.keys";
+  std::ofstream(bad) << "0 nokey\n";
+  EXPECT_FALSE(core.load(bad.c_str()));
+  ASSERT_FALSE(core.log.empty());
+  EXPECT_EQ(core.log.back().rfind("ramp-rider: " + bad + ":1: ", 0), 0u) << core.log.back();
+  for (const std::string& line : core.log) EXPECT_EQ(line.find("ramp-rider: ramp-rider:"), std::string::npos) << line;
+}
+
 struct Moment {
   const char* name;
   const char* script;  // "" for the demo

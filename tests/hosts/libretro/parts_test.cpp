@@ -40,20 +40,34 @@ TEST(PadKeys, ButtonsTypeTheirKeysOnceEachPress) {
   };
   for (const Case& c : cases) {
     PadState state;
+    PadRules rules{defaultBindings()};
     std::string keys;
-    for (std::size_t f = 0; f < c.frames.size(); ++f) keys += typed(padKeys(state, c.frames[f], f));
+    for (std::size_t f = 0; f < c.frames.size(); ++f) keys += typed(padKeys(state, c.frames[f], f, rules));
     EXPECT_EQ(keys, c.keys) << c.name;
   }
+}
+
+// The pad goes by the bindings, as the window's and the page's do: buttons
+// moved to the throttle type its keys, and a button taken from it types nothing.
+TEST(PadKeys, ButtonsFollowTheBindings) {
+  Bindings bindings = defaultBindings();
+  bindings.buttonsFor(Action::throttleUp) = {"a"};
+  PadRules rules{bindings};
+  PadState state;
+  std::string keys;
+  for (const PadButtons frame : {kA, PadButtons{0}, kRight, PadButtons{0}, kL}) keys += typed(padKeys(state, frame, 0, rules));
+  EXPECT_EQ(keys, "64");
 }
 
 // A held button repeats as a held key: after half a second, then ten a second.
 TEST(PadKeys, AHeldButtonRepeatsByFrames) {
   PadState state;
+  PadRules rules{defaultBindings()};
   std::vector<std::uint64_t> at;
   for (std::uint64_t f = 100; f < 160; ++f)
-    if (!padKeys(state, kRight, f).empty()) at.push_back(f);
+    if (!padKeys(state, kRight, f, rules).empty()) at.push_back(f);
   EXPECT_EQ(at, (std::vector<std::uint64_t>{100, 130, 136, 142, 148, 154}));
-  EXPECT_TRUE(padKeys(state, 0, 160).empty());
+  EXPECT_TRUE(padKeys(state, 0, 160, rules).empty());
   EXPECT_EQ(state.repeating, -1);
 }
 

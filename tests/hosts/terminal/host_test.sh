@@ -76,9 +76,10 @@ expect_restored() {
 }
 expect_status() { [ "$(cat "$work/status")" = "$1" ] || fail "exit status $(cat "$work/status"), expected $1"; }
 cyan_cells() { pane_colours | grep -o '8;2;85;255;255' | wc -l; }
-# A key for each of the two title screens (drawn in half blocks).
+# A key for each of the two title screens (drawn in half blocks, or as the
+# condition given says).
 past_the_titles() {
-  wait_for "the title" half_blocks
+  wait_for "the title" "${1:-half_blocks}"
   tm send-keys -t rr Space
   sleep 0.5
   tm send-keys -t rr Space
@@ -182,10 +183,7 @@ suspend_resize_break)
   wait_for "the title in letters at 100 x 30" pane_has 'RAMP-RIDER'
   pane_has 'Please make' && fail "the request to enlarge stayed at 100 x 30"
   tm resize-window -t rr -x 170 -y 60
-  wait_for "braille again" braille
-  tm send-keys -t rr Space
-  sleep 0.5
-  tm send-keys -t rr Space
+  past_the_titles braille
   wait_for "the course" course_shown
   tm send-keys -t rr C-c
   wait_for "the final picture's hint" pane_has 'Press a key to leave'
@@ -361,10 +359,7 @@ triple_break)
   rm -f "$work/status"
   tm send-keys -t rr "( COLORTERM=truecolor $exe --terminal --mute 2>$work/err; echo \$? >$work/status.tmp; mv $work/status.tmp $work/status )" Enter
   wait_for "the game to start again" game_running
-  wait_for "the title again" braille
-  tm send-keys -t rr Space
-  sleep 0.5
-  tm send-keys -t rr Space
+  past_the_titles braille
   wait_for "the course" course_shown
   tm send-keys -t rr C-c
   sleep 0.3

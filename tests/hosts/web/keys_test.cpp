@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 
 #include "machine/key_names.h"
 #include "run/input_bindings.h"
@@ -73,6 +75,22 @@ TEST(PageKeys, DefaultBindingsFindTheirKeys) {
   EXPECT_EQ(b.actionOfKey(pageKey("m", "KeyM", ctrlHeld).name), Action::mute);
   EXPECT_EQ(b.actionOfKey(pageKey("Enter", "Enter", altHeld).name), Action::fullscreen);
   EXPECT_EQ(b.actionOfKey(pageKey("PrintScreen", "PrintScreen", 0).name), Action::screenshot);
+}
+
+// The page's action buttons are the action table's: each row with a button
+// has it, by the action's name and with its label, and no other has one.
+TEST(PageButtons, AreTheActionTables) {
+  std::ifstream in(RR_INDEX_HTML);
+  std::ostringstream html;
+  html << in.rdbuf();
+  for (const ActionRow& row : kActionTable) {
+    const std::string opening = "<button id=\"" + std::string(row.name) + "\"";
+    if (row.pageButton.empty()) {
+      EXPECT_EQ(html.str().find(opening), std::string::npos) << row.name;
+    } else {
+      EXPECT_NE(html.str().find(opening + ">" + std::string(row.pageButton) + "</button>"), std::string::npos) << row.name;
+    }
+  }
 }
 
 }  // namespace

@@ -233,7 +233,7 @@ test('keys typed into the page: its recording replays natively to the same calls
   const picture = await pngPicture(page, expected.png);
   assert.equal(await pagePicture(page), picture);
   // The picture the page saves is that same picture.
-  const [saved] = await Promise.all([page.waitForEvent('download'), page.click('#png')]);
+  const [saved] = await Promise.all([page.waitForEvent('download'), page.click('#screenshot')]);
   const png = path.join(work, 'saved.png');
   await saved.saveAs(png);
   assert.equal(await pngPicture(page, png), picture);

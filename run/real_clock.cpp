@@ -35,6 +35,8 @@ void RealClock::restart(KeyFeed script, std::int64_t at) {
   feed_ = std::move(script);
   if (takenOver_) feed_.endAfter(at);
   now_ = 0;
+  catchUp_.restart();
+  catchUp_.setLimit(at * kTicksPerUnit);
   catchUpTo_ = at;
   offset_ = paced() - static_cast<double>(at);
 }
@@ -53,10 +55,14 @@ void RealClock::deliverDue() {
 RealClock::Woke RealClock::sleepUntil(std::int64_t target, bool untilInput) {
   for (;;) {
     if ((untilInput && keyboard_ && keyboard_->keyWaiting())) return Woke::early;
-    const double remaining = static_cast<double>(target) + offset_ - paced();
+    const bool catchingUp = this->catchingUp();
+    const double remaining = static_cast<double>(target) - waitWall();
     // Sleep in pieces of at most a minute: a wait for input has no deadline,
-    // nor has a paused one.
-    if (pacer_.sleepFor(timeline_.wallSecondsFor(remaining, 60))) {
+    // nor has a paused one. Catching up, nothing is paused or sped: the waits
+    // run through to the restart's time (no wait goes past it), and only the
+    // next one looks at a seek asked meanwhile.
+    if (catchingUp ? catchUp_.sleepFor(remaining * kUnitSeconds)
+                   : pacer_.sleepFor(timeline_.wallSecondsFor(remaining, 60))) {
       // Paused, resumed or another speed, or a key the game will poll when
       // the wait is over: the wait goes on, its time unmoved, however many
       // keys come (only the break cuts a wait short). A close whose wake-up
@@ -70,7 +76,7 @@ RealClock::Woke RealClock::sleepUntil(std::int64_t target, bool untilInput) {
       }
       return Woke::early;
     }
-    if (remaining <= 0 && !timeline_.paused()) return Woke::atTarget;
+    if (remaining <= 0 && (catchingUp || !timeline_.paused())) return Woke::atTarget;
   }
 }
 
@@ -90,12 +96,6 @@ bool RealClock::waitOnce(double deadline, bool untilInput) {
   const bool catchingUp = catchUpTo_ >= 0 && target <= catchUpTo_;
   if (!catchingUp) caughtUp();
   beforeWait();
-  if (catchingUp && target > now_) {
-    now_ = target;
-    if (stopping) throw RunStopped{RunStopped::Why::timeLimit};
-    deliverDue();
-    return true;
-  }
   if (target <= now_) {
     if (stopping) throw RunStopped{RunStopped::Why::timeLimit};
     deliverDue();
@@ -104,7 +104,7 @@ bool RealClock::waitOnce(double deadline, bool untilInput) {
   const Woke woke = sleepUntil(target, untilInput);
   if (woke == Woke::takenOver) return false;
   const bool early = woke == Woke::early;
-  const double wall = paced() - offset_;
+  const double wall = waitWall();
   if (early) {
     // The break (or, waiting for input, a key) came before the deadline: the
     // game's time moves to that moment,

@@ -10,6 +10,7 @@
 
 #include "machine/clock.h"
 #include "machine/key_feed.h"
+#include "run/catch_up_pacer.h"
 #include "run/playback_timeline.h"
 #include "run/thread_pacer.h"
 #include "run/time_map.h"
@@ -49,9 +50,10 @@ class RealClock : public Clock, public TimeMap {
     endWhenSpent_ = endWhenSpent;
   }
   // Starts the game's time again from 0 with this script, for a fresh
-  // machine, and plays it without waiting up to game time `at`, which then
-  // stands at this moment of the wall clock (a seek: the run is played again
-  // to there). From the game's thread, between runs.
+  // machine, and plays it without waiting up to game time `at` (its waits
+  // sleep on a catch-up pacer, whose wall clock jumps to each deadline), which
+  // then stands at this moment of the wall clock (a seek: the run is played
+  // again to there). From the game's thread, between runs.
   void restart(KeyFeed script, std::int64_t at);
   // The player takes the game over from the script at the game's time now
   // (or at a restart's time, when it is still being played up to): no
@@ -88,6 +90,9 @@ class RealClock : public Clock, public TimeMap {
   void caughtUp();
   // The wall clock as the game's pacing follows it.
   double paced() { return timeline_.paced(pacer_.wallUnits()); }
+  // Where the wall clock the game's waits sleep on stands, on the game's time:
+  // while catching up, the catch-up's.
+  double waitWall() { return catchingUp() ? catchUp_.wallUnits() : paced() - offset_; }
 
   std::unique_ptr<ThreadPacer> ownPacer_;
   Pacer& pacer_;
@@ -95,6 +100,7 @@ class RealClock : public Clock, public TimeMap {
   std::atomic<double> offset_{0};  // read by the audio thread
   KeyFeed feed_;
   std::atomic<std::int64_t> catchUpTo_{-1};
+  CatchUpPacer catchUp_;  // the waits' pacer while catching up
   bool endWhenSpent_ = false;
   std::atomic<bool> takeOverAsked_{false};
   bool takenOver_ = false;

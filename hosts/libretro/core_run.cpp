@@ -16,6 +16,8 @@ RunOptions optionsFor(const CoreRun::Start& start) {
   return options;
 }
 
+std::int64_t tickOf(std::uint64_t frame) { return static_cast<std::int64_t>(frame) * kTicksPerFrame; }
+
 }  // namespace
 
 CoreRun::CoreRun(const RunOptions& options, GameThread& thread)
@@ -57,20 +59,20 @@ CoreRun::~CoreRun() {
 
 void CoreRun::press(const Key& key) {
   keys_.push_back({frames_, key});
-  pacer_.schedule(frames_, key);
+  pacer_.schedule(tickOf(frames_), key);
 }
 
 void CoreRun::runFrame() {
-  pacer_.runTo(++frames_);
+  pacer_.runTo(tickOf(++frames_));
 }
 
 void CoreRun::replay(const std::vector<FrameKey>& keys, std::uint64_t frames) {
   for (const FrameKey& key : keys) {
     keys_.push_back(key);
-    pacer_.schedule(key.frame, key.key);
+    pacer_.schedule(tickOf(key.frame), key.key);
   }
   frames_ = frames;
-  pacer_.runTo(frames_);
+  pacer_.runTo(tickOf(frames_));
   // The next frame's sound starts where the last frame's picture started.
   if (frames_ >= 1) tones_.render(static_cast<std::int64_t>(frames_ - 1) * kSamplesPerFrame, {});
 }

@@ -9,12 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "hosts/libretro/frame_pacer.h"
 #include "media/audio_renderer.h"
 #include "present/game_thread.h"
+#include "run/catch_up_pacer.h"
 #include "run/session.h"
 
 namespace rr {
+
+// The frontend's frames as the game's wall clock: frame f starts at exactly
+// f * kTicksPerFrame, and the frames run are the limit of the catch-up.
+inline constexpr std::int64_t kTicksPerFrame = 1193180;
+inline constexpr int kFramesPerSecond = 60;
+static_assert(kTicksPerFrame * kFramesPerSecond == kTicksPerUnit * 1193180 / 2048);
 
 // A key and the frame at whose start it was pressed.
 struct FrameKey {
@@ -77,7 +83,7 @@ class CoreRun : private Host, private ToneSink {
   void silence(double at) override { tones_.silence(at); }
 
   bool demo_;
-  FramePacer pacer_;
+  CatchUpPacer pacer_;
   Session session_;
   GameThread& thread_;
   bool playing_ = false;

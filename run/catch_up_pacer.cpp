@@ -1,7 +1,6 @@
-#include "hosts/libretro/frame_pacer.h"
+#include "run/catch_up_pacer.h"
 
 #include <cmath>
-#include <limits>
 #include <thread>
 #include <vector>
 
@@ -9,9 +8,9 @@
 
 namespace rr {
 
-double FramePacer::wallUnits() { return static_cast<double>(wall_.load(std::memory_order_relaxed)) / kTicksPerUnit; }
+double CatchUpPacer::wallUnits() { return static_cast<double>(wall_.load(std::memory_order_relaxed)) / kTicksPerUnit; }
 
-void FramePacer::wake() {
+void CatchUpPacer::wake() {
   std::lock_guard lock(mutex_);
   // The game's own wakes (a scripted key it was given, a silenced speaker)
   // bring it nothing new: its next wait runs its full length, as on the
@@ -21,11 +20,16 @@ void FramePacer::wake() {
   changed_.notify_all();
 }
 
-bool FramePacer::sleepFor(double seconds) {
+bool CatchUpPacer::sleepFor(double seconds) {
   std::unique_lock lock(mutex_);
   game_ = std::this_thread::get_id();
-  // A wait asks for whole units; rounding up never lets it end short of them.
-  const auto ticks = static_cast<std::int64_t>(std::ceil(seconds / kUnitSeconds * kTicksPerUnit));
+  // A wait asks for whole units, so its end is a whole tick: the nearest when
+  // the seconds' rounding lies within a hair of one (so the wall lands on the
+  // deadline exactly, never a tick past a limit it may reach), else the next
+  // (never short of the deadline).
+  const double exact = seconds / kUnitSeconds * kTicksPerUnit;
+  const double nearest = std::round(exact);
+  const auto ticks = static_cast<std::int64_t>(std::abs(exact - nearest) < 1e-3 ? nearest : std::ceil(exact));
   const std::int64_t target = wall_.load() + std::max<std::int64_t>(ticks, 0);
   for (;;) {
     if (stopping_ || woken_) {
@@ -48,7 +52,7 @@ bool FramePacer::sleepFor(double seconds) {
       wall_ = next;
       continue;
     }
-    stopping_at_limit_();
+    if (atLimit_) atLimit_();
     waiting_ = true;
     changed_.notify_all();
     changed_.wait(lock, [&] { return stopping_ || woken_ || limit_ > wall_; });
@@ -56,19 +60,24 @@ bool FramePacer::sleepFor(double seconds) {
   }
 }
 
-void FramePacer::schedule(std::uint64_t frame, const Key& key) {
+void CatchUpPacer::schedule(std::int64_t tick, const Key& key) {
   std::lock_guard lock(mutex_);
-  due_.push_back({static_cast<std::int64_t>(frame) * kTicksPerFrame, key});
+  due_.push_back({tick, key});
 }
 
-void FramePacer::runTo(std::uint64_t frame) {
-  std::unique_lock lock(mutex_);
-  limit_ = static_cast<std::int64_t>(frame) * kTicksPerFrame;
+void CatchUpPacer::setLimit(std::int64_t tick) {
+  std::lock_guard lock(mutex_);
+  limit_ = tick;
   changed_.notify_all();
+}
+
+void CatchUpPacer::runTo(std::int64_t tick) {
+  setLimit(tick);
+  std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return ended_ || (waiting_ && wall_ == limit_); });
 }
 
-void FramePacer::restart() {
+void CatchUpPacer::restart() {
   std::lock_guard lock(mutex_);
   wall_ = 0;
   limit_ = 0;
@@ -76,13 +85,13 @@ void FramePacer::restart() {
   waiting_ = false;  // the wait at the old limit ends with the run
 }
 
-void FramePacer::ended() {
+void CatchUpPacer::ended() {
   std::lock_guard lock(mutex_);
   ended_ = true;
   changed_.notify_all();
 }
 
-void FramePacer::stop() {
+void CatchUpPacer::stop() {
   std::lock_guard lock(mutex_);
   stopping_ = true;
   changed_.notify_all();

@@ -22,8 +22,14 @@ fetchSources() {
   local apt="$deps/apt"
   mkdir -p "$apt/lists/partial" "$deps/src"
   local sources=/etc/apt/sources.list.d/debian.sources
-  [ -f "$sources" ] || { echo "build_windows.sh: $sources is missing (a Debian 12 machine has it)" >&2; exit 2; }
-  sed 's/^Types: deb$/Types: deb-src/' "$sources" >"$apt/deb-src.sources"
+  if [ -f "$sources" ]; then
+    sed 's/^Types: deb$/Types: deb-src/' "$sources" >"$apt/deb-src.sources"
+  else
+    # The one-line format, as Debian's installer and debootstrap write it.
+    local lists=(/etc/apt/sources.list /etc/apt/sources.list.d/*.list)  # some may be missing
+    sed -n 's/^deb\([[:space:]]\)/deb-src\1/p' "${lists[@]}" >"$apt/deb-src.list" 2>/dev/null || :
+    [ -s "$apt/deb-src.list" ] || { echo "build_windows.sh: no Debian mirror in $sources or /etc/apt/sources.list" >&2; exit 2; }
+  fi
   local opts=(-o Dir::Etc::SourceParts="$apt" -o Dir::Etc::SourceList=/dev/null -o Dir::State::Lists="$apt/lists"
               -o Dir::Cache="$apt/cache")
   apt-get "${opts[@]}" update -qq

@@ -21,9 +21,15 @@ void check(bool ok, const char* what) {
   }
 }
 
+// An option, or "--name=value" for one that takes a value.
 bool known(const std::string& word) {
-  for (const rr::OptionDoc& o : rr::optionTable())
+  const std::size_t equals = word.find('=');
+  for (const rr::OptionDoc& o : rr::optionTable()) {
     if (word == o.name || (!o.shortName.empty() && word == o.shortName)) return true;
+    if (!o.valueName.empty() && equals != std::string::npos && word.compare(0, equals, o.name) == 0 &&
+        equals == o.name.size())
+      return true;
+  }
   return false;
 }
 

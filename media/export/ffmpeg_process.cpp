@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "media/export/export_file.h"
 #include "sys/write_all.h"
@@ -106,11 +107,9 @@ std::string FfmpegProcess::lastMessage() const {
   off_t at = 0;
   for (ssize_t got; (got = pread(log_, buffer, sizeof buffer, at)) > 0; at += got) {
     text.append(buffer, static_cast<std::size_t>(got));
-    if (text.size() > 65536) text.erase(0, text.size() - 4096);
+    keepTail(text);
   }
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  const auto lineStart = text.find_last_of("\r\n");
-  return lineStart == std::string::npos ? text : text.substr(lineStart + 1);
+  return lastLineOf(std::move(text));
 }
 
 std::string FfmpegProcess::finish() {

@@ -32,6 +32,16 @@ class FfmpegProcess {
  private:
   FfmpegProcess(std::string program, pid_t pid, int input, int log);
   std::string lastMessage() const;
+  // The child's messages as read so far: the tail kept when they grow long.
+  static void keepTail(std::string& text) {
+    if (text.size() > 65536) text.erase(0, text.size() - 4096);
+  }
+  // Their last line, without its line end.
+  static std::string lastLineOf(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    const auto lineStart = text.find_last_of("\r\n");
+    return lineStart == std::string::npos ? text : text.substr(lineStart + 1);
+  }
 
   std::string program_;
   pid_t pid_;

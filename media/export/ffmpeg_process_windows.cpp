@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "media/export/ffmpeg_process.h"
 #include "sys/files.h"
@@ -124,11 +125,9 @@ std::string FfmpegProcess::lastMessage() const {
   _lseeki64(log_, 0, SEEK_SET);
   for (int got; (got = _read(log_, buffer, sizeof buffer)) > 0;) {
     text.append(buffer, static_cast<std::size_t>(got));
-    if (text.size() > 65536) text.erase(0, text.size() - 4096);
+    keepTail(text);
   }
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  const auto lineStart = text.find_last_of("\r\n");
-  return lineStart == std::string::npos ? text : text.substr(lineStart + 1);
+  return lastLineOf(std::move(text));
 }
 
 std::string FfmpegProcess::finish() {

@@ -18,11 +18,22 @@ namespace {
 const std::string kScenarios = RR_SCENARIO_DIR;
 constexpr std::uint16_t bit(unsigned id) { return static_cast<std::uint16_t>(1u << id); }
 
+bool coreStarted = false;
+
 class CoreTest : public ::testing::Test {
  protected:
-  Frontend& core = Frontend::get();
+  Frontend& core = (coreStarted = true, Frontend::get());
   void TearDown() override { core.unload(); }
 };
+
+// As a frontend does when it quits: retro_deinit ends the core's thread
+// before the process exits.
+class CoreQuits : public ::testing::Environment {
+  void TearDown() override {
+    if (coreStarted) Frontend::get().deinit();
+  }
+};
+[[maybe_unused]] const auto* const kCoreQuits = ::testing::AddGlobalTestEnvironment(new CoreQuits);
 
 TEST_F(CoreTest, DeclaresThePictureTimeSoundAndPad) {
   ASSERT_TRUE(core.load(nullptr));

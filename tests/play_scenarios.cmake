@@ -58,3 +58,19 @@ function(play_scenarios RUNNER SCREENSHOTS FAILURES)
   endforeach()
   set(${FAILURES} ${failures} PARENT_SCOPE)
 endfunction()
+
+# The trace on standard output and the key script from standard input through
+# RUNNER: the same bytes as the trace written to a file (a text-mode stream
+# would turn "\n" into "\r\n"). Call after play_scenarios.
+function(play_piped RUNNER FAILURES)
+  set(failures ${${FAILURES}})
+  execute_process(COMMAND ${RUNNER} --headless --keys - --trace - --stop-at 200
+    INPUT_FILE "${DIR}/first_frame.keys" OUTPUT_FILE "${OUT}/stdout.trace" RESULT_VARIABLE result)
+  file(SHA256 "${OUT}/stdout.trace" digest)
+  file(SHA256 "${OUT}/first_frame.trace" expected_digest)
+  if(NOT result EQUAL 0 OR NOT digest STREQUAL expected_digest)
+    message(SEND_ERROR "--keys - --trace -: exit ${result}, trace sha256 ${digest} (expected ${expected_digest})")
+    math(EXPR failures "${failures} + 1")
+  endif()
+  set(${FAILURES} ${failures} PARENT_SCOPE)
+endfunction()

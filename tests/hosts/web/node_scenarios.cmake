@@ -10,15 +10,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../../play_scenarios.cmake)
 set(failures 0)
 play_scenarios("${NODE};${JS}" OFF failures)
 
-# The trace goes to standard output too, and a key script comes from standard input.
-execute_process(COMMAND "${NODE}" "${JS}" --headless --keys - --trace - --stop-at 200
-  INPUT_FILE "${DIR}/first_frame.keys" OUTPUT_FILE "${OUT}/stdout.trace" RESULT_VARIABLE result)
-file(SHA256 "${OUT}/stdout.trace" digest)
-file(SHA256 "${OUT}/first_frame.trace" expected_digest)
-if(NOT result EQUAL 0 OR NOT digest STREQUAL expected_digest)
-  message(SEND_ERROR "--keys - --trace -: exit ${result}, trace sha256 ${digest} (expected ${expected_digest})")
-  math(EXPR failures "${failures} + 1")
-endif()
+play_piped("${NODE};${JS}" failures)
 
 # No libpng here: a screenshot is refused with its reason and status 2.
 execute_process(COMMAND "${NODE}" "${JS}" --headless --keys "${DIR}/no_keys.keys" --screenshot "${OUT}/shot.png"
